@@ -1,0 +1,99 @@
+#include "Options.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool ParseWhole(const std::string& text, long long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long long v = std::strtoll(text.c_str(), &end, 10);
+  if (*end != '\0' || v < 0) return false;
+  out = v;
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || !(v > 0)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: dravonquil [options]\n"
+         "  --headless              no window; virtual clock and audio device\n"
+         "  --autoplay              a virtual finger on each half follows its cat's next food\n"
+         "  --song ID               the song to play first\n"
+         "  --frames N              stop after N frames\n"
+         "  --seconds S             stop after S seconds of game time\n"
+         "  --dt SECONDS            headless frame time (default 1/60)\n"
+         "  --data-dir DIR          persistent data folder\n"
+         "  --remote-config FILE    remote-configuration values to serve\n"
+         "  --deeplink SCREEN       deep link with \"Navigate\" = SCREEN at launch\n"
+         "  --screenshot FILE[@N]   write a PNG of the screen at the end or at frame N\n"
+         "  --report FILE           write a JSON summary at exit\n"
+         "  --log-level LEVEL       console log filter: verbose, debug, info, warning, error, off\n"
+         "  --help                  this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out) {
+  auto fail = [](std::string why) { return ParseResult{false, std::move(why)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      out.headless = true;
+    } else if (a == "--autoplay") {
+      out.autoplay = true;
+    } else if (a == "--help" || a == "-h") {
+      out.help = true;
+    } else if (a == "--song") {
+      if (!value(out.songId) || out.songId.empty()) return fail("--song needs an id");
+    } else if (a == "--frames") {
+      long long n = 0;
+      if (!value(v) || !ParseWhole(v, n)) return fail("--frames needs a whole number");
+      out.frames = n;
+    } else if (a == "--seconds") {
+      double s = 0;
+      if (!value(v) || !ParseSeconds(v, s)) return fail("--seconds needs a positive number");
+      out.seconds = s;
+    } else if (a == "--dt") {
+      double s = 0;
+      if (!value(v) || !ParseSeconds(v, s) || s > 1.0) return fail("--dt needs a frame time in seconds, up to 1");
+      out.deltaTime = static_cast<float>(s);
+    } else if (a == "--data-dir") {
+      if (!value(out.dataDir) || out.dataDir.empty()) return fail("--data-dir needs a folder");
+    } else if (a == "--remote-config") {
+      if (!value(out.remoteConfig) || out.remoteConfig.empty()) return fail("--remote-config needs a file");
+    } else if (a == "--deeplink") {
+      if (!value(out.deeplink) || out.deeplink.empty()) return fail("--deeplink needs a screen name");
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a file");
+      auto at = v.rfind('@');
+      if (at != std::string::npos) {
+        long long n = 0;
+        if (!ParseWhole(v.substr(at + 1), n)) return fail("--screenshot FILE@FRAME needs a whole frame number");
+        out.screenshotFrame = n;
+        v = v.substr(0, at);
+      }
+      out.screenshotFile = v;
+    } else if (a == "--report") {
+      if (!value(out.reportFile) || out.reportFile.empty()) return fail("--report needs a file");
+    } else if (a == "--log-level") {
+      if (!value(out.logLevel) || out.logLevel.empty()) return fail("--log-level needs a level");
+    } else {
+      return fail("unknown option: " + a);
+    }
+  }
+  return {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of the executable.
+struct AppOptions {
+  bool headless = false;
+  bool autoplay = false;
+  std::string songId;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  float deltaTime = 1.0f / 60.0f;
+  std::string dataDir;
+  std::string remoteConfig;
+  std::string deeplink;
+  std::string screenshotFile;
+  std::optional<long long> screenshotFrame;
+  std::string reportFile;
+  std::string logLevel;
+  bool help = false;
+};
+
+struct ParseResult {
+  bool ok = true;
+  std::string error;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out);
+std::string UsageText();

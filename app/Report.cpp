@@ -1,0 +1,23 @@
+#include "Report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/io/Files.h"
+
+std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
+  nlohmann::ordered_json report;
+  report["frames"] = engine.time().frameCount;
+  report["gameSeconds"] = engine.time().time;
+  report["realSeconds"] = totals.realSeconds;
+  return report.dump(2);
+}
+
+bool WriteReport(const std::string& path, engine::Engine& engine, const RunTotals& totals) {
+  if (!engine::Files::WriteTextAtomic(path, BuildReport(engine, totals) + "\n")) {
+    engine::Log::Error("Cannot write the report to " + path);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,262 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+}
+
+int Screen::width() {
+  return Engine::Current().screen().width;
+}
+int Screen::height() {
+  return Engine::Current().screen().height;
+}
+float Screen::dpi() {
+  return Engine::Current().screen().dpi;
+}
+Rect Screen::safeArea() {
+  return Engine::Current().screen().safeArea;
+}
+
+Engine::Engine(Clock& clock) : clock_(clock) {
+  if (current) Log::Warning("A second engine was created; the newest one is current");
+  current = this;
+  time_.startRealTime = clock_.Now();
+  time_.frameRealTime = time_.startRealTime;
+  scenes_ = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+  scenes_->DestroyAll();
+  FlushDestroyQueue();
+  // Services go in the reverse order of their creation: later ones may use earlier ones.
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  scenes_.reset();
+  for (Component* c : components_) {
+    if (c) c->engineSlot_ = -1;
+  }
+  if (current == this) current = nullptr;
+}
+
+Engine& Engine::Current() {
+  return *current;
+}
+Engine* Engine::TryCurrent() {
+  return current;
+}
+
+int Engine::AddHook(FramePhase phase, Hook hook) {
+  int id = nextHookId_++;
+  hooks_[static_cast<int>(phase)].push_back({id, std::move(hook)});
+  return id;
+}
+
+void Engine::RemoveHook(int id) {
+  for (auto& list : hooks_) {
+    for (auto& h : list) {
+      if (h.id == id) h.hook = nullptr;
+    }
+  }
+}
+
+void Engine::RunHooks(FramePhase phase) {
+  auto& list = hooks_[static_cast<int>(phase)];
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].hook) {
+      Hook hook = list[i].hook;  // a hook may add hooks while it runs
+      hook();
+    }
+  }
+  list.erase(std::remove_if(list.begin(), list.end(), [](const HookEntry& h) { return !h.hook; }), list.end());
+}
+
+void Engine::Tick() {
+  double now = clock_.Now();
+  double unscaled = std::max(0.0, now - time_.frameRealTime);
+  time_.frameRealTime = now;
+  time_.unscaledDeltaTime = static_cast<float>(unscaled);
+  time_.unscaledTime = now - time_.startRealTime;
+  // Game time adds up in double so long runs do not drift from frames x dt.
+  double scaled = std::min(unscaled, static_cast<double>(time_.maximumDeltaTime)) * time_.timeScale;
+  time_.deltaTime = static_cast<float>(scaled);
+  time_.time += scaled;
+  time_.smoothDeltaTime =
+      time_.frameCount == 0 ? time_.deltaTime : time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
+  ++time_.frameCount;
+
+  scenes_->ProcessLoads();
+  RunHooks(FramePhase::FrameStart);
+  RunHooks(FramePhase::Input);
+  RunStarts();
+  RunUpdates(false);
+  RunHooks(FramePhase::AfterUpdate);
+  RunHooks(FramePhase::Tweens);
+  RunHooks(FramePhase::Animation);
+  RunUpdates(true);
+  RunHooks(FramePhase::Physics);
+  RunHooks(FramePhase::Draw);
+  RunHooks(FramePhase::EndOfFrame);
+  FlushDestroyQueue();
+  Compact();
+}
+
+void Engine::RunStarts() {
+  // Starts may create objects whose own Start runs next frame.
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+  for (auto& ref : refs) {
+    Component* c = ref.Get();
+    if (!c || c->started_ || c->IsDestroying()) continue;
+    if (!c->isActiveAndEnabled()) {
+      pendingStart_.push_back(c);
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Engine::RunUpdates(bool late) {
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (!c || !c->started_ || !c->enabledState_) continue;
+    if (late) {
+      c->LateUpdate();
+    } else {
+      c->Update();
+    }
+  }
+}
+
+void Engine::RegisterComponent(Component* component) {
+  if (component->engineSlot_ >= 0) return;
+  component->engineSlot_ = static_cast<int>(components_.size());
+  components_.push_back(component);
+  pendingStart_.push_back(component);
+}
+
+void Engine::UnregisterComponent(Component* component) {
+  int slot = component->engineSlot_;
+  if (slot >= 0 && slot < static_cast<int>(components_.size()) && components_[slot] == component) {
+    components_[slot] = nullptr;
+    ++nullSlots_;
+  }
+  component->engineSlot_ = -1;
+  auto it = std::find(pendingStart_.begin(), pendingStart_.end(), component);
+  if (it != pendingStart_.end()) *it = nullptr;
+}
+
+void Engine::Compact() {
+  if (nullSlots_ == 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < components_.size(); ++r) {
+    if (components_[r]) {
+      components_[r]->engineSlot_ = static_cast<int>(w);
+      components_[w++] = components_[r];
+    }
+  }
+  components_.resize(w);
+  pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+  nullSlots_ = 0;
+}
+
+void Engine::QueueDestroy(Object* object) {
+  destroyQueue_.emplace_back(object);
+}
+
+void Engine::FlushDestroyQueue() {
+  // Destruction can queue more destruction (OnDestroy of one object destroying another).
+  for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
+    std::vector<Ref<Object>> batch;
+    batch.swap(destroyQueue_);
+    for (auto& ref : batch) {
+      if (Object* o = ref.Get()) GameObject::DestroyImmediate(o);
+    }
+  }
+}
+
+void Engine::ForEachAwoken(const std::function<void(Component&)>& fn) {
+  std::vector<Ref<Component>> refs;
+  refs.reserve(components_.size());
+  for (Component* c : components_) {
+    if (c) refs.emplace_back(c);
+  }
+  for (auto& r : refs) {
+    if (Component* c = r.Get()) fn(*c);
+  }
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+  if (focused_ == focused) return;
+  focused_ = focused;
+  ForEachAwoken([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Engine::SetApplicationPause(bool paused) {
+  ForEachAwoken([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  ForEachAwoken([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Engine::OnSceneLoaded() {
+  time_.levelLoadTime = time_.time;
+}
+
+double Time::time() {
+  return Engine::Current().time().time;
+}
+float Time::deltaTime() {
+  return Engine::Current().time().deltaTime;
+}
+double Time::unscaledTime() {
+  return Engine::Current().time().unscaledTime;
+}
+float Time::unscaledDeltaTime() {
+  return Engine::Current().time().unscaledDeltaTime;
+}
+double Time::realtimeSinceStartup() {
+  return Engine::Current().RealNow();
+}
+double Time::timeSinceLevelLoad() {
+  auto& t = Engine::Current().time();
+  return t.time - t.levelLoadTime;
+}
+float Time::smoothDeltaTime() {
+  return Engine::Current().time().smoothDeltaTime;
+}
+float Time::timeScale() {
+  return Engine::Current().time().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  Engine::Current().time().timeScale = std::max(0.0f, scale);
+}
+float Time::maximumDeltaTime() {
+  return Engine::Current().time().maximumDeltaTime;
+}
+void Time::SetMaximumDeltaTime(float seconds) {
+  Engine::Current().time().maximumDeltaTime = seconds;
+}
+std::int64_t Time::frameCount() {
+  return Engine::Current().time().frameCount;
+}
+int Time::targetFrameRate() {
+  return Engine::Current().time().targetFrameRate;
+}
+void Time::SetTargetFrameRate(int fps) {
+  Engine::Current().time().targetFrameRate = fps;
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+class Component;
+class Object;
+class SceneManager;
+class RenderBackend;
+
+// The steps of one frame, in order. Systems hook into them; components get Start, Update and
+// LateUpdate between them.
+enum class FramePhase {
+  FrameStart,  // work posted from other threads, finished asynchronous operations
+  Input,       // platform events and input state
+  // components: Start, Update
+  AfterUpdate,  // routines
+  Tweens,       // tweens and delayed calls
+  Animation,    // skeletons and frame animators
+  // components: LateUpdate
+  Physics,     // trigger detection
+  Draw,        // draw list and presentation
+  EndOfFrame,  // routines waiting for the end of the frame
+  // deferred destruction
+  Count
+};
+
+struct ScreenState {
+  int width = 1080;
+  int height = 1920;
+  float dpi = 320.0f;
+  Rect safeArea{0, 0, 1080, 1920};
+};
+
+// The screen as the game sees it: the window's pixel size (or the headless canvas).
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static float dpi();
+  static Rect safeArea();
+};
+
+// One engine per process (tests make a fresh one per test through the headless host). It owns
+// the scenes, the clock state, the per-phase hooks and the engine services.
+class Engine {
+ public:
+  explicit Engine(Clock& clock);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  // Runs one frame at the clock's current time.
+  void Tick();
+
+  TimeState& time() { return time_; }
+  const Clock& clock() const { return clock_; }
+  double RealNow() const { return clock_.Now() - time_.startRealTime; }
+  SceneManager& scenes() { return *scenes_; }
+  ScreenState& screen() { return screen_; }
+
+  // Engine services are created on first use and live as long as the engine; a service may hook
+  // itself into the frame phases from its constructor.
+  template <class T>
+  T& Get() {
+    auto key = std::type_index(typeid(T));
+    auto it = services_.find(key);
+    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    std::unique_ptr<T> created;
+    if constexpr (std::is_constructible_v<T, Engine&>) {
+      created = std::make_unique<T>(*this);
+    } else {
+      created = std::make_unique<T>();
+    }
+    T* raw = created.get();
+    services_[key] = std::shared_ptr<void>(created.release(), [](void* p) { delete static_cast<T*>(p); });
+    serviceOrder_.push_back(key);
+    return *raw;
+  }
+  template <class T>
+  T* Find() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+
+  using Hook = std::function<void()>;
+  int AddHook(FramePhase phase, Hook hook);
+  void RemoveHook(int id);
+
+  void SetApplicationFocus(bool focused);
+  void SetApplicationPause(bool paused);
+  bool applicationFocused() const { return focused_; }
+  void Quit();
+  bool quitRequested() const { return quitRequested_; }
+
+  RenderBackend* renderBackend() const { return renderBackend_; }
+  void SetRenderBackend(RenderBackend* backend) { renderBackend_ = backend; }
+
+  // Called by components and game objects.
+  void RegisterComponent(Component* component);
+  void UnregisterComponent(Component* component);
+  void QueueDestroy(Object* object);
+  void OnSceneLoaded();
+
+ private:
+  void RunHooks(FramePhase phase);
+  void RunStarts();
+  void RunUpdates(bool late);
+  void FlushDestroyQueue();
+  void Compact();
+  void ForEachAwoken(const std::function<void(Component&)>& fn);
+
+  struct HookEntry {
+    int id;
+    Hook hook;
+  };
+
+  Clock& clock_;
+  TimeState time_;
+  ScreenState screen_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::type_index> serviceOrder_;
+  std::vector<HookEntry> hooks_[static_cast<int>(FramePhase::Count)];
+  int nextHookId_ = 1;
+  std::vector<Component*> components_;  // awoken components, in wake order; null when deleted
+  std::vector<Component*> pendingStart_;
+  std::vector<Ref<Object>> destroyQueue_;
+  int nullSlots_ = 0;
+  bool focused_ = true;
+  bool quitRequested_ = false;
+  RenderBackend* renderBackend_ = nullptr;
+};
+
+}  // namespace engine

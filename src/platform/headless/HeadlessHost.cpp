@@ -1,0 +1,91 @@
+#include "platform/headless/HeadlessHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Scene.h"
+
+namespace platform {
+
+HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
+
+HeadlessHost::HeadlessHost(const Options& options) : deltaTime_(options.deltaTime) {
+  // Start the virtual clock away from zero so "never happened" timestamps stay distinct.
+  clock_.Advance(1.0);
+  engine_ = std::make_unique<engine::Engine>(clock_);
+  SetScreenSize(options.screenWidth, options.screenHeight);
+  engine_->Get<engine::Input>();
+}
+
+HeadlessHost::~HeadlessHost() {
+  engine_.reset();
+}
+
+void HeadlessHost::Step(int frames) {
+  StepWith(deltaTime_, frames);
+}
+
+void HeadlessHost::StepWith(float dt, int frames) {
+  for (int i = 0; i < frames && !engine_->quitRequested(); ++i) {
+    clock_.Advance(dt);
+    engine_->Tick();
+  }
+}
+
+void HeadlessHost::StepSeconds(double seconds) {
+  int frames = static_cast<int>(std::ceil(seconds / deltaTime_ - 1e-9));
+  Step(std::max(frames, 0));
+}
+
+bool HeadlessHost::StepUntil(const std::function<bool()>& condition, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (condition()) return true;
+    if (engine_->quitRequested()) return condition();
+    Step();
+  }
+  return condition();
+}
+
+void HeadlessHost::SetScreenSize(int width, int height) {
+  auto& s = engine_->screen();
+  s.width = width;
+  s.height = height;
+  s.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+}
+
+void HeadlessHost::PointerDown(int id, engine::Vector2 p) {
+  engine::Input::Instance().QueuePointer(id, engine::PointerAction::Down, p);
+}
+void HeadlessHost::PointerMove(int id, engine::Vector2 p) {
+  engine::Input::Instance().QueuePointer(id, engine::PointerAction::Move, p);
+}
+void HeadlessHost::PointerUp(int id, engine::Vector2 p) {
+  engine::Input::Instance().QueuePointer(id, engine::PointerAction::Up, p);
+}
+void HeadlessHost::KeyDown(engine::KeyCode key) {
+  engine::Input::Instance().QueueKey(key, true);
+}
+void HeadlessHost::KeyUp(engine::KeyCode key) {
+  engine::Input::Instance().QueueKey(key, false);
+}
+
+void HeadlessHost::PressKey(engine::KeyCode key) {
+  KeyDown(key);
+  Step();
+  KeyUp(key);
+  Step();
+}
+
+void HeadlessHost::Tap(engine::Vector2 position, int pointerId) {
+  PointerDown(pointerId, position);
+  Step();
+  PointerUp(pointerId, position);
+  Step();
+}
+
+bool HeadlessHost::LoadScene(const std::string& name) {
+  auto op = engine_->scenes().LoadSceneAsync(name);
+  return StepUntil([&] { return op->isDone(); }, 600) && op->succeeded();
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/input/Input.h"
+
+namespace platform {
+
+// Runs the engine without a window on a virtual clock. Tests and the headless executable drive
+// it frame by frame; real time and game time can be advanced apart.
+class HeadlessHost {
+ public:
+  struct Options {
+    float deltaTime = 1.0f / 60.0f;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+  };
+
+  HeadlessHost();
+  explicit HeadlessHost(const Options& options);
+  ~HeadlessHost();
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  engine::Engine& engine() { return *engine_; }
+  engine::ManualClock& clock() { return clock_; }
+  float deltaTime() const { return deltaTime_; }
+  void SetDeltaTime(float dt) { deltaTime_ = dt; }
+
+  // Advances the clock by the frame time and runs a frame, frames times.
+  void Step(int frames = 1);
+  void StepWith(float dt, int frames = 1);
+  // Runs frames until at least this much real time has passed.
+  void StepSeconds(double seconds);
+  // Moves real time on without running a frame (the app was suspended, a long stall); the next
+  // frame sees it in its unscaled delta.
+  void AdvanceRealTime(double seconds) { clock_.Advance(seconds); }
+  // Runs frames until the condition holds or maxFrames ran; returns whether it holds.
+  bool StepUntil(const std::function<bool()>& condition, int maxFrames = 100000);
+
+  void SetScreenSize(int width, int height);
+
+  // Input arrives at the start of the next frame, as from a device.
+  void PointerDown(int pointerId, engine::Vector2 position);
+  void PointerMove(int pointerId, engine::Vector2 position);
+  void PointerUp(int pointerId, engine::Vector2 position);
+  void KeyDown(engine::KeyCode key);
+  void KeyUp(engine::KeyCode key);
+  // Down, one frame, up, one frame.
+  void PressKey(engine::KeyCode key);
+  void Tap(engine::Vector2 position, int pointerId = 0);
+
+  void SetFocus(bool focused) { engine_->SetApplicationFocus(focused); }
+  void SetPause(bool paused) { engine_->SetApplicationPause(paused); }
+
+  // Loads a registered scene and runs frames until it is active.
+  bool LoadScene(const std::string& name);
+
+  const engine::Log::Capture& log() const { return log_; }
+  engine::Log::Capture& log() { return log_; }
+
+ private:
+  engine::ManualClock clock_;
+  engine::Log::Capture log_;
+  std::unique_ptr<engine::Engine> engine_;
+  float deltaTime_;
+};
+
+}  // namespace platform
