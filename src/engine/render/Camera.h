@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+// An orthographic camera: it shows orthographicSize world units above and below its position,
+// and as many to the sides as the screen's aspect gives.
+class Camera : public Component {
+ public:
+  bool WantsUpdate() const override { return false; }
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // The enabled camera tagged "MainCamera", else the first enabled one.
+  static Camera* main();
+
+  float orthographicSize = 5.0f;
+  // Cameras draw in depth order; a higher depth draws on top.
+  int depth = 0;
+  Color backgroundColor = Color::Black();
+
+  float aspect() const;
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  // World units per screen pixel.
+  float UnitsPerPixel() const;
+};
+
+}  // namespace engine
