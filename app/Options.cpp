@@ -70,7 +70,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out) 
     } else if (a == "--dt") {
       double s = 0;
       if (!value(v) || !ParseSeconds(v, s) || s > 1.0) return fail("--dt needs a frame time in seconds, up to 1");
-      out.deltaTime = static_cast<float>(s);
+      out.deltaTime = s;
     } else if (a == "--data-dir") {
       if (!value(out.dataDir) || out.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--remote-config") {

@@ -11,7 +11,7 @@ struct AppOptions {
   std::string songId;
   std::optional<long long> frames;
   std::optional<double> seconds;
-  float deltaTime = 1.0f / 60.0f;
+  double deltaTime = 1.0 / 60.0;
   std::string dataDir;
   std::string remoteConfig;
   std::string deeplink;

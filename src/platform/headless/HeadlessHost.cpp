@@ -25,7 +25,7 @@ void HeadlessHost::Step(int frames) {
   StepWith(deltaTime_, frames);
 }
 
-void HeadlessHost::StepWith(float dt, int frames) {
+void HeadlessHost::StepWith(double dt, int frames) {
   for (int i = 0; i < frames && !engine_->quitRequested(); ++i) {
     clock_.Advance(dt);
     engine_->Tick();

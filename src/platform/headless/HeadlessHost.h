@@ -16,7 +16,7 @@ namespace platform {
 class HeadlessHost {
  public:
   struct Options {
-    float deltaTime = 1.0f / 60.0f;
+    double deltaTime = 1.0 / 60.0;
     int screenWidth = 1080;
     int screenHeight = 1920;
   };
@@ -29,12 +29,12 @@ class HeadlessHost {
 
   engine::Engine& engine() { return *engine_; }
   engine::ManualClock& clock() { return clock_; }
-  float deltaTime() const { return deltaTime_; }
-  void SetDeltaTime(float dt) { deltaTime_ = dt; }
+  double deltaTime() const { return deltaTime_; }
+  void SetDeltaTime(double dt) { deltaTime_ = dt; }
 
   // Advances the clock by the frame time and runs a frame, frames times.
   void Step(int frames = 1);
-  void StepWith(float dt, int frames = 1);
+  void StepWith(double dt, int frames = 1);
   // Runs frames until at least this much real time has passed.
   void StepSeconds(double seconds);
   // Moves real time on without running a frame (the app was suspended, a long stall); the next
@@ -68,7 +68,7 @@ class HeadlessHost {
   engine::ManualClock clock_;
   engine::Log::Capture log_;
   std::unique_ptr<engine::Engine> engine_;
-  float deltaTime_;
+  double deltaTime_;
 };
 
 }  // namespace platform
