@@ -10,10 +10,21 @@ namespace {
 engine::Ref<HelperNoteFormat> sInstance;
 
 bool Holds(const std::vector<std::string>& list, const std::string& label) {
-  return std::find(list.begin(), list.end(), label) != list.end();
+  return HelperNoteFormat::LabelIn(list, label);
 }
 
 }  // namespace
+
+bool HelperNoteFormat::LabelIn(const std::vector<std::string>& list, std::string_view label) {
+  // Labels are two or three letters; a plain loop beats a library compare call per entry.
+  for (const std::string& entry : list) {
+    if (entry.size() != label.size()) continue;
+    std::size_t i = 0;
+    while (i < label.size() && entry[i] == label[i]) ++i;
+    if (i == label.size()) return true;
+  }
+  return false;
+}
 
 HelperNoteFormat* HelperNoteFormat::instance() {
   return sInstance.Get();

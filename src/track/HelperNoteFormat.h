@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -65,6 +66,8 @@ class HelperNoteFormat : public engine::Component {
   void ClearMiniTimeLimits();
 
   void RebuildValidNotes();
+  // Labels are compared as whole strings.
+  static bool LabelIn(const std::vector<std::string>& list, std::string_view label);
 
  private:
   void SortWindows() const;

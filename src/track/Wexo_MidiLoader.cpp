@@ -14,10 +14,6 @@ std::vector<NoteData> sNotes;
 std::string sLoadedSongId;
 std::vector<double> sSpecialEffectTimes;
 
-bool Holds(const std::vector<std::string>& list, const std::string& label) {
-  return std::find(list.begin(), list.end(), label) != list.end();
-}
-
 void EmptyChart() {
   sNotes.clear();
   sSpecialEffectTimes.clear();
@@ -32,13 +28,18 @@ void Wexo_MidiLoader::Awake() {
 }
 
 std::string Wexo_MidiLoader::GetNoteLabel(int noteNumber) {
-  static constexpr const char* kLetters[] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
-  static constexpr bool kSharp[] = {false, true, false, true, false, false, true, false, true, false, true, false};
+  // Built once: every chart note asks for its label.
+  static const std::vector<std::string> kLabels = [] {
+    static constexpr const char* kPitches[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    std::vector<std::string> labels;
+    for (int n = 0; n < 128; ++n) {
+      const std::string pitch = kPitches[n % 12];
+      labels.push_back(pitch.substr(0, 1) + std::to_string(n / 12) + pitch.substr(1));
+    }
+    return labels;
+  }();
   if (noteNumber < 0 || noteNumber > 127) return "xx";
-  const int pitch = noteNumber % 12;
-  std::string label = kLetters[pitch] + std::to_string(noteNumber / 12);
-  if (kSharp[pitch]) label += '#';
-  return label;
+  return kLabels[static_cast<std::size_t>(noteNumber)];
 }
 
 Wexo_MidiLoader::NoteLength Wexo_MidiLoader::GetNoteLength(std::int64_t lengthTicks, int q) {
@@ -72,10 +73,10 @@ Wexo_MidiLoader::ChartRead Wexo_MidiLoader::ReadChart(std::span<const std::uint8
   read.notes.reserve(file.notes().size());
   for (const engine::MidiNote& n : file.notes()) {
     std::string label = GetNoteLabel(n.noteNumber);
-    if (Holds(miniSignals, label)) {
+    if (HelperNoteFormat::LabelIn(miniSignals, label)) {
       // The marker's own end tick bounds the window, so a note that starts there is inside it.
       read.miniWindows.push_back({n.startMs, n.endMs});
-    } else if (Holds(specialEffectSignals, label)) {
+    } else if (HelperNoteFormat::LabelIn(specialEffectSignals, label)) {
       read.specialEffectTimes.push_back(n.startMs);
     } else {
       NoteData note;
