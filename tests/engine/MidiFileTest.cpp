@@ -111,6 +111,22 @@ TEST(MidiFile, NoteStartsFollowTheTempoMap) {
   EXPECT_NEAR(file.tempoMap()[2].ms, 6666.668, 1e-6);
 }
 
+TEST(MidiFile, TemposFromEveryTrackCountAndTheLaterAtOneTickWins) {
+  MidiWriter w(1, 100);
+  const int a = w.AddTrack();
+  const int b = w.AddTrack();
+  w.Tempo(a, 100, 2000000);
+  w.Tempo(b, 100, 1000000);  // read after track a's, so it holds from tick 100
+  w.Tempo(b, 200, 250000);
+  w.Note(a, 150, 100, 96);
+  MidiFile file;
+  ASSERT_TRUE(file.Load(w.Bytes())) << file.error();
+  ASSERT_EQ(file.notes().size(), 1u);
+  EXPECT_DOUBLE_EQ(file.notes()[0].startMs, 500.0 + 500.0);
+  EXPECT_DOUBLE_EQ(file.notes()[0].endMs, 500.0 + 1000.0 + 125.0);
+  EXPECT_DOUBLE_EQ(file.TickToMs(200), 1500.0);
+}
+
 TEST(MidiFile, RunningStatusAndVelocityZeroOffsReadAlike) {
   struct Case {
     bool running;

@@ -65,6 +65,11 @@ struct RawTempo {
   std::uint32_t microsecondsPerQuarter;
 };
 
+// One formula for every tick, so events at the same tick get the very same time.
+double MsAt(const MidiTempo& segment, std::int64_t tick, int ppq) {
+  return segment.ms + static_cast<double>(tick - segment.tick) * segment.microsecondsPerQuarter / (1000.0 * ppq);
+}
+
 std::string Hex(std::uint32_t value) {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string s = "0x";
@@ -286,8 +291,7 @@ bool MidiFile::Load(std::span<const std::uint8_t> bytes) {
     std::size_t segment = 0;
     for (MidiNote& n : notes_) {
       while (segment + 1 < tempoMap_.size() && tempoMap_[segment + 1].tick <= n.startTick) ++segment;
-      const MidiTempo& s = tempoMap_[segment];
-      n.startMs = s.ms + static_cast<double>(n.startTick - s.tick) * s.microsecondsPerQuarter / (1000.0 * ppq_);
+      n.startMs = MsAt(tempoMap_[segment], n.startTick, ppq_);
       n.endMs = TickToMs(n.startTick + n.lengthTicks);
     }
   } catch (const std::exception& e) {
@@ -319,8 +323,7 @@ double MidiFile::TickToMs(std::int64_t tick) const {
   if (ppq_ <= 0 || tempoMap_.empty()) return 0.0;
   auto it = std::upper_bound(tempoMap_.begin(), tempoMap_.end(), tick,
                              [](std::int64_t t, const MidiTempo& s) { return t < s.tick; });
-  const MidiTempo& s = it == tempoMap_.begin() ? tempoMap_.front() : *(it - 1);
-  return s.ms + static_cast<double>(tick - s.tick) * s.microsecondsPerQuarter / (1000.0 * ppq_);
+  return MsAt(it == tempoMap_.begin() ? tempoMap_.front() : *(it - 1), tick, ppq_);
 }
 
 }  // namespace engine
