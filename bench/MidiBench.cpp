@@ -59,7 +59,7 @@ int ClassifyAll(const HelperNoteFormat& helper) {
 }
 
 // Walks every event of a file through the library, merged in time order.
-std::size_t ParseWithLibsmf(const std::vector<std::uint8_t>& bytes) {
+std::size_t ParseWithCLibrary(const std::vector<std::uint8_t>& bytes) {
   smf_t* smf = smf_load_from_memory(bytes.data(), static_cast<int>(bytes.size()));
   if (!smf) return 0;
   std::size_t notes = 0;
@@ -110,19 +110,19 @@ void BM_ParseOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOurs)->Unit(benchmark::kMillisecond);
 
-void BM_ParseLibsmf(benchmark::State& state) {
+void BM_ParseCLibrary(benchmark::State& state) {
   const auto& bytes = BigChart();
   std::size_t notes = 0;
   for (auto _ : state) {
-    notes = ParseWithLibsmf(bytes);
+    notes = ParseWithCLibrary(bytes);
     benchmark::DoNotOptimize(notes);
   }
   state.counters["notes"] = static_cast<double>(notes);
 }
-BENCHMARK(BM_ParseLibsmf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseCLibrary)->Unit(benchmark::kMillisecond);
 
 // Both readers on the same file in one loop, so the ratio is read off one line.
-void BM_ParseRatioAgainstLibsmf(benchmark::State& state) {
+void BM_ParseRatioAgainstCLibrary(benchmark::State& state) {
   const auto& bytes = BigChart();
   engine::MidiFile file;
   double oursMs = 0.0, theirsMs = 0.0;
@@ -131,16 +131,16 @@ void BM_ParseRatioAgainstLibsmf(benchmark::State& state) {
     benchmark::DoNotOptimize(file.Load(bytes));
     oursMs += MsSince(start);
     start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(ParseWithLibsmf(bytes));
+    benchmark::DoNotOptimize(ParseWithCLibrary(bytes));
     theirsMs += MsSince(start);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["ours_ms"] = oursMs / n;
-  state.counters["libsmf_ms"] = theirsMs / n;
-  state.counters["libsmf_over_ours"] = theirsMs / oursMs;
+  state.counters["clib_ms"] = theirsMs / n;
+  state.counters["clib_over_ours"] = theirsMs / oursMs;
   state.counters["target_ratio_min"] = 1.0;
   state.SetLabel(theirsMs >= oursMs ? "ours not slower" : "OURS SLOWER");
 }
-BENCHMARK(BM_ParseRatioAgainstLibsmf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseRatioAgainstCLibrary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
