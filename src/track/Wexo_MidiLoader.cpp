@@ -1,0 +1,161 @@
+#include "track/Wexo_MidiLoader.h"
+
+#include <algorithm>
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Singleton.h"
+#include "engine/midi/MidiFile.h"
+
+namespace {
+
+engine::Ref<Wexo_MidiLoader> sInstance;
+std::vector<NoteData> sNotes;
+std::string sLoadedSongId;
+std::vector<double> sSpecialEffectTimes;
+
+void EmptyChart() {
+  sNotes.clear();
+  sSpecialEffectTimes.clear();
+  sLoadedSongId.clear();
+  if (HelperNoteFormat* helper = HelperNoteFormat::instance()) helper->ClearMiniTimeLimits();
+}
+
+}  // namespace
+
+void Wexo_MidiLoader::Awake() {
+  engine::ClaimSingleton(sInstance, this, true, true);
+}
+
+std::string Wexo_MidiLoader::GetNoteLabel(int noteNumber) {
+  // Built once: every chart note asks for its label.
+  static const std::vector<std::string> kLabels = [] {
+    static constexpr const char* kPitches[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    std::vector<std::string> labels;
+    for (int n = 0; n < 128; ++n) {
+      const std::string pitch = kPitches[n % 12];
+      labels.push_back(pitch.substr(0, 1) + std::to_string(n / 12) + pitch.substr(1));
+    }
+    return labels;
+  }();
+  if (noteNumber < 0 || noteNumber > 127) return "xx";
+  return kLabels[static_cast<std::size_t>(noteNumber)];
+}
+
+Wexo_MidiLoader::NoteLength Wexo_MidiLoader::GetNoteLength(std::int64_t lengthTicks, int q) {
+  if (q <= 0) return NoteLength::Sixteenth;
+  if (lengthTicks >= 4LL * q) return NoteLength::Whole;
+  if (lengthTicks >= 2LL * q) return NoteLength::Half;
+  if (lengthTicks >= q) return NoteLength::Quarter;
+  if (lengthTicks >= q / 2) return NoteLength::Eighth;
+  return NoteLength::Sixteenth;
+}
+
+const char* Wexo_MidiLoader::NoteLengthName(NoteLength length) {
+  switch (length) {
+    case NoteLength::Whole: return "Whole";
+    case NoteLength::Half: return "Half";
+    case NoteLength::Quarter: return "Quarter";
+    case NoteLength::Eighth: return "Eighth";
+    case NoteLength::Sixteenth: return "Sixteenth";
+  }
+  return "Sixteenth";
+}
+
+Wexo_MidiLoader::ChartRead Wexo_MidiLoader::ReadChart(std::span<const std::uint8_t> chartBytes) {
+  ChartRead read;
+  engine::MidiFile file;
+  if (!file.Load(chartBytes)) {
+    read.error = file.error();
+    return read;
+  }
+  const int q = file.ppq();
+  read.notes.reserve(file.notes().size());
+  for (const engine::MidiNote& n : file.notes()) {
+    std::string label = GetNoteLabel(n.noteNumber);
+    if (HelperNoteFormat::LabelIn(miniSignals, label)) {
+      // The marker's own end tick bounds the window, so a note that starts there is inside it.
+      read.miniWindows.push_back({n.startMs, n.endMs});
+    } else if (HelperNoteFormat::LabelIn(specialEffectSignals, label)) {
+      read.specialEffectTimes.push_back(n.startMs);
+    } else {
+      NoteData note;
+      note.index = static_cast<int>(read.notes.size());
+      note.noteLabel = std::move(label);
+      note.durationMilliseconds = n.durationMs();
+      note.velocity = n.velocity;
+      note.timeSinceMidiPlayed = n.startMs;
+      note.isLong = GetNoteLength(n.lengthTicks, q) != NoteLength::Sixteenth;
+      read.notes.push_back(std::move(note));
+    }
+  }
+  std::vector<double> specials = read.specialEffectTimes;
+  std::sort(specials.begin(), specials.end());
+  if (!specials.empty()) {
+    for (NoteData& note : read.notes) {
+      note.haveSpecialEffect = std::binary_search(specials.begin(), specials.end(), note.timeSinceMidiPlayed);
+    }
+  }
+  if (read.notes.empty()) {
+    read.error = "the chart holds no notes";
+    return read;
+  }
+  read.ok = true;
+  return read;
+}
+
+bool Wexo_MidiLoader::LoadSongMidi(const SongChart& song, std::span<const std::uint8_t> chartBytes,
+                                   bool invokeReadMidiFinishEventIfLoaded) {
+  engine::Log::Warning("Wexo_MidiLoader load " + song.fileData + " ");
+  if (!sLoadedSongId.empty() && song.id == sLoadedSongId) {
+    engine::Log::Warning("MidiLoader: song already loaded:" + sLoadedSongId);
+    engine::Log::Debug("OnFinishReadingMidi fired.");
+    if (invokeReadMidiFinishEventIfLoaded) OnFinishReadingMidi.Invoke(sNotes);
+    return true;
+  }
+  EmptyChart();
+  ChartRead read = ReadChart(chartBytes);
+  if (!read.ok) {
+    engine::Log::Error("Wexo_MidiLoader: " + read.error);
+    engine::Log::Error("Fail to read the notes");
+    OnFailReadingMidi.Invoke(song.id);
+    return false;
+  }
+  sNotes = std::move(read.notes);
+  sSpecialEffectTimes = std::move(read.specialEffectTimes);
+  if (HelperNoteFormat* helper = HelperNoteFormat::instance()) {
+    for (const auto& w : read.miniWindows) helper->AddMiniTimeLimits(w.startMilliseconds, w.endMilliseconds);
+  } else if (!read.miniWindows.empty()) {
+    engine::Log::Error("Wexo_MidiLoader: no HelperNoteFormat, mini windows dropped");
+  }
+  engine::Log::Warning("MidiLoader:Load new song " + song.name +
+                       " successfully, notes = " + std::to_string(sNotes.size()));
+  sLoadedSongId = song.id;
+  OnFinishReadingMidi.Invoke(sNotes);
+  return true;
+}
+
+void Wexo_MidiLoader::UnloadChart() {
+  EmptyChart();
+}
+
+const std::vector<NoteData>& Wexo_MidiLoader::GetNoteData() {
+  return sNotes;
+}
+
+const std::string& Wexo_MidiLoader::loadedSongId() {
+  return sLoadedSongId;
+}
+
+const std::vector<double>& Wexo_MidiLoader::specialEffectTimes() {
+  return sSpecialEffectTimes;
+}
+
+void Wexo_MidiLoader::PrintInfo(const engine::MidiNote& note, int ticksPerQuarter) {
+  engine::Log::Debug(
+      engine::Format("Note On at {0} second  Channel:{1} ", note.startMs / 1000.0, note.channel) +
+      engine::Format("TickTime:{0}  ", note.startTick) + "Note:" + GetNoteLabel(note.noteNumber) + "  " +
+      engine::Format("Note:{0}  ", note.noteNumber) + engine::Format("Duration:{0} millisecond  ", note.durationMs()) +
+      engine::Format("Velocity:{0} ", note.velocity) +
+      engine::Format("NoteLength:{0} ", NoteLengthName(GetNoteLength(note.lengthTicks, ticksPerQuarter))));
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "platform/headless/HeadlessHost.h"
+#include "track/HelperNoteFormat.h"
+#include "track/NoteData.h"
+#include "track/Wexo_MidiLoader.h"
+
+using NoteType = HelperNoteFormat::NoteType;
+using LaneType = HelperNoteFormat::LaneType;
+using Velocity = HelperNoteFormat::Velocity;
+
+namespace {
+
+NoteData Note(const std::string& label, double timeMs = 0.0, bool isLong = false, bool special = false,
+              int velocity = 100) {
+  NoteData n;
+  n.noteLabel = label;
+  n.timeSinceMidiPlayed = timeMs;
+  n.isLong = isLong;
+  n.haveSpecialEffect = special;
+  n.velocity = velocity;
+  return n;
+}
+
+class HelperNoteFormatTest : public ::testing::Test {
+ protected:
+  platform::HeadlessHost host;
+  HelperNoteFormat* helper = engine::GameObject::Create("Helper")->AddComponent<HelperNoteFormat>();
+};
+
+}  // namespace
+
+TEST(NoteLabels, OctaveComesBeforeTheSharp) {
+  struct Case {
+    int number;
+    const char* label;
+  };
+  const Case cases[] = {{0, "C0"},    {1, "C0#"},  {2, "D0"},    {11, "B0"},  {93, "A7"},
+                        {94, "A7#"},  {96, "C8"},  {97, "C8#"},  {99, "D8#"}, {101, "F8"},
+                        {102, "F8#"}, {103, "G8"}, {127, "G10"}, {128, "xx"}, {-1, "xx"}};
+  for (const Case& c : cases) EXPECT_EQ(Wexo_MidiLoader::GetNoteLabel(c.number), c.label) << c.number;
+}
+
+TEST_F(HelperNoteFormatTest, LanesByLabel) {
+  struct Case {
+    int number;
+    LaneType lane;
+    NoteType type;
+  };
+  const Case cases[] = {
+      {101, LaneType::One, NoteType::Short},       {100, LaneType::One_half, NoteType::Short},
+      {99, LaneType::Two, NoteType::Short},        {98, LaneType::Three, NoteType::Short},
+      {97, LaneType::Three_half, NoteType::Short}, {96, LaneType::Four, NoteType::Short},
+      {103, LaneType::None, NoteType::None},       {93, LaneType::None, NoteType::None},
+      {102, LaneType::None, NoteType::None},
+  };
+  for (const Case& c : cases) {
+    const NoteData note = Note(Wexo_MidiLoader::GetNoteLabel(c.number));
+    const HelperNoteFormat::NoteFormat format = helper->GetNoteFormat(note);
+    EXPECT_EQ(format.noteLane, c.lane) << c.number;
+    EXPECT_EQ(format.noteType, c.type) << c.number;
+  }
+}
+
+TEST(NoteVelocity, ClassesByVelocityOver128) {
+  struct Case {
+    int velocity;
+    Velocity expected;
+  };
+  const Case cases[] = {{0, Velocity::Soft},     {31, Velocity::Soft},   {32, Velocity::Normal},
+                        {102, Velocity::Normal}, {103, Velocity::Heavy}, {127, Velocity::Heavy}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(HelperNoteFormat::GetNoteVelocity(Note("D8", 0, false, false, c.velocity)), c.expected) << c.velocity;
+  }
+}
+
+TEST_F(HelperNoteFormatTest, TypeOrderIsSpecialThenLongThenMini) {
+  helper->AddMiniTimeLimits(1000.0, 1500.0);
+  struct Case {
+    const char* what;
+    NoteData note;
+    NoteType expected;
+  };
+  const Case cases[] = {
+      {"special and long", Note("D8", 1200, true, true), NoteType::Special},
+      {"long inside a window", Note("D8", 1200, true), NoteType::Long},
+      {"short at the window's start", Note("F8", 1000), NoteType::Mini},
+      {"short at the window's end", Note("F8", 1500), NoteType::Mini},
+      {"short just after the window", Note("F8", 1500.001), NoteType::Short},
+      {"short before the window", Note("F8", 999.999), NoteType::Short},
+      {"marker label stays none", Note("A7", 1200), NoteType::None},
+      {"unknown label", Note("G8", 1200, false, true), NoteType::None},
+  };
+  for (const Case& c : cases) EXPECT_EQ(helper->GetNoteType(c.note), c.expected) << c.what;
+  EXPECT_EQ(helper->GetNoteFormat(Note("D8", 1200, true), NoteType::Short).noteType, NoteType::Short);
+  EXPECT_EQ(helper->GetNoteFormat(Note("D8", 1200, true), NoteType::Mini).noteType, NoteType::Long);
+}
+
+TEST_F(HelperNoteFormatTest, OverlappingAndUnsortedWindowsAllCount) {
+  helper->AddMiniTimeLimits(5000, 6000);
+  helper->AddMiniTimeLimits(1000, 4000);
+  helper->AddMiniTimeLimits(1500, 2000);  // inside the one before
+  struct Case {
+    double t;
+    bool mini;
+  };
+  const Case cases[] = {{999, false},  {1000, true}, {2500, true}, {4000, true},
+                        {4001, false}, {5000, true}, {6000, true}, {6000.5, false}};
+  for (const Case& c : cases) EXPECT_EQ(helper->IsInMiniWindow(c.t), c.mini) << c.t;
+  helper->ClearMiniTimeLimits();
+  EXPECT_FALSE(helper->IsInMiniWindow(2500));
+  EXPECT_TRUE(helper->miniNoteTimes().empty());
+}
+
+TEST_F(HelperNoteFormatTest, ValidNotesAreSignalsThenLanesInOrder) {
+  EXPECT_EQ(helper->allValidNotes, (std::vector<std::string>{"A7", "A7#", "F8", "E8", "D8#", "D8", "C8#", "C8"}));
+}
+
+TEST_F(HelperNoteFormatTest, FirstInstanceStaysAndALaterCopyDestroysItsObject) {
+  EXPECT_EQ(HelperNoteFormat::instance(), helper);
+  engine::GameObject* copyObject = engine::GameObject::Create("Copy");
+  copyObject->AddComponent<HelperNoteFormat>();
+  engine::Ref<engine::GameObject> copy(copyObject);
+  host.Step();
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(HelperNoteFormat::instance(), helper);
+}
+
+TEST(HelperNoteFormatScene, ANewInstanceStartsWithoutWindows) {
+  platform::HeadlessHost host;
+  engine::GameObject* first = engine::GameObject::Create("Helper");
+  first->AddComponent<HelperNoteFormat>()->AddMiniTimeLimits(0, 100);
+  engine::GameObject::Destroy(first);
+  host.Step();
+  EXPECT_EQ(HelperNoteFormat::instance(), nullptr);
+  HelperNoteFormat* second = engine::GameObject::Create("Helper")->AddComponent<HelperNoteFormat>();
+  EXPECT_EQ(HelperNoteFormat::instance(), second);
+  EXPECT_FALSE(second->IsInMiniWindow(50));
+}
