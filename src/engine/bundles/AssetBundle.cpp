@@ -225,7 +225,7 @@ std::optional<std::string> AssetBundle::ReadEntry(const std::string& path, std::
     done += static_cast<zip_uint64_t>(n);
   }
   if (ok) {
-    // Reading past the end makes libzip verify the entry's CRC.
+    // Reading past the end makes the zip reader verify the entry's CRC.
     char extra;
     if (zip_fread(file, &extra, 1) != 0) ok = false;
   }
