@@ -22,8 +22,8 @@ namespace detail {
 // serves both and the scheduler can tear down whatever is still suspended.
 struct PromiseBase {
   std::coroutine_handle<> self;
-  RoutineState* root = nullptr;    // the started routine this frame runs for; null inside tasks
-  PromiseBase* parent = nullptr;   // the coroutine waiting for this one to end
+  RoutineState* root = nullptr;   // the started routine this frame runs for; null inside tasks
+  PromiseBase* parent = nullptr;  // the coroutine waiting for this one to end
   bool isTask = false;
   bool detached = false;   // tasks: nobody holds the task object any more
   bool abandoned = false;  // the engine went away while this frame was suspended

@@ -189,8 +189,7 @@ void PostToMainThread(std::function<void()> fn);
 template <class T>
 class WorkerWait final : public WaitNode {
  public:
-  explicit WorkerWait(std::function<T()> work)
-      : work_(std::move(work)), result_(std::make_shared<WorkerResult<T>>()) {}
+  explicit WorkerWait(std::function<T()> work) : work_(std::move(work)), result_(std::make_shared<WorkerResult<T>>()) {}
   ~WorkerWait() override { result_->node = nullptr; }
   bool await_ready() const noexcept { return false; }
   template <class P>
