@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/routine/MainThread.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,8 @@ Engine::Engine(Clock& clock) : clock_(clock) {
   time_.startRealTime = clock_.Now();
   time_.frameRealTime = time_.startRealTime;
   scenes_ = std::make_unique<SceneManager>();
+  // Worker threads post to the frame loop before any main-thread code may have asked for the queue.
+  Get<MainThreadQueue>();
 }
 
 Engine::~Engine() {

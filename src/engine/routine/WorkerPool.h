@@ -1,0 +1,34 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+// The few threads that run decoding and parsing work off the frame loop. Owned by the routine
+// scheduler; started on first use, joined when the engine goes (jobs not begun are dropped).
+class WorkerPool {
+ public:
+  explicit WorkerPool(int threads = 2);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  void Submit(std::function<void()> job);
+
+ private:
+  void Run();
+
+  int threadCount_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  bool stopping_ = false;
+};
+
+}  // namespace engine
