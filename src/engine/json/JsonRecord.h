@@ -44,8 +44,9 @@ namespace engine {
 //
 // Field kinds: bool, integers (64-bit included, range-checked), float and double, std::string,
 // enums, records, std::vector, std::map (text or integer keys), std::optional (null when empty),
-// std::unique_ptr of a record, std::unique_ptr of a registered polymorphic base (see
-// JsonTypes below), and Json itself (kept as written).
+// std::unique_ptr of a record, std::unique_ptr of a polymorphic base (through JsonTypes below:
+// every entry carries its type name), and Json itself (kept as written). Lists of unique_ptr
+// leave out null entries both ways.
 
 template <class T, class M>
 struct JsonFieldRef {
@@ -326,22 +327,9 @@ bool ReadValue(const Json& j, M& out, JsonReadContext& ctx) {
       out.reset();
       return true;
     }
-    if constexpr (std::is_polymorphic_v<V> && !JsonRecordType<V>) {
+    if constexpr (std::is_polymorphic_v<V>) {
       auto made = JsonTypes<V>::Read(j, ctx);
       if (!made) return false;
-      out = std::move(made);
-      return true;
-    } else if constexpr (std::is_polymorphic_v<V>) {
-      // A registered base that is also a record of its own: entries with a type name go
-      // through the registry, others read as the base.
-      if (j.is_object() && j.contains(JsonTypes<V>::typeKey())) {
-        auto made = JsonTypes<V>::Read(j, ctx);
-        if (!made) return false;
-        out = std::move(made);
-        return true;
-      }
-      auto made = std::make_unique<V>();
-      if (!ReadRecord(j, *made, ctx)) return false;
       out = std::move(made);
       return true;
     } else {
@@ -360,7 +348,12 @@ bool ReadValue(const Json& j, M& out, JsonReadContext& ctx) {
     for (size_t i = 0; i < j.size(); ++i) {
       PathScope scope(ctx, i);
       typename M::value_type element{};
-      if (ReadValue(j[i], element, ctx)) list.push_back(std::move(element));
+      if (!ReadValue(j[i], element, ctx)) continue;
+      // A null entry of a list of owned objects is left out: callers walk lists without checks.
+      if constexpr (IsUniquePtr<typename M::value_type>::value) {
+        if (!element) continue;
+      }
+      list.push_back(std::move(element));
     }
     out = std::move(list);
     return true;
@@ -415,9 +408,6 @@ Json WriteValue(const M& value) {
     if (!value) return Json(nullptr);
     if constexpr (std::is_polymorphic_v<V>) {
       if (auto written = JsonTypes<V>::Write(*value)) return *written;
-      if constexpr (JsonRecordType<V>) {
-        if (typeid(*value) == typeid(V)) return WriteRecord(*value);
-      }
       Log::Error(std::string("Cannot write an entry of unregistered type ") + typeid(*value).name());
       return Json(nullptr);
     } else {
@@ -425,7 +415,13 @@ Json WriteValue(const M& value) {
     }
   } else if constexpr (IsVector<M>::value) {
     Json out = Json::array();
-    for (const auto& element : value) out.push_back(WriteValue(element));
+    for (const auto& element : value) {
+      Json written = WriteValue(element);
+      if constexpr (IsUniquePtr<typename M::value_type>::value) {
+        if (written.is_null()) continue;
+      }
+      out.push_back(std::move(written));
+    }
     return out;
   } else if constexpr (IsMap<M>::value) {
     Json out = Json::object();
