@@ -206,12 +206,14 @@ void Engine::SetApplicationFocus(bool focused) {
 
 void Engine::SetApplicationPause(bool paused) {
   ForEachAwoken([paused](Component& c) { c.OnApplicationPause(paused); });
+  applicationPaused.Invoke(paused);
 }
 
 void Engine::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;
   ForEachAwoken([](Component& c) { c.OnApplicationQuit(); });
+  applicationQuitting.Invoke();
 }
 
 void Engine::OnSceneLoaded() {

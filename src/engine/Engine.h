@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Time.h"
@@ -105,6 +106,9 @@ class Engine {
   bool applicationFocused() const { return focused_; }
   void Quit();
   bool quitRequested() const { return quitRequested_; }
+  // Raised after the components have heard; services that keep unsaved state listen.
+  Event<bool> applicationPaused;
+  Event<> applicationQuitting;
 
   RenderBackend* renderBackend() const { return renderBackend_; }
   void SetRenderBackend(RenderBackend* backend) { renderBackend_ = backend; }

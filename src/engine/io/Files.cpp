@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "engine/Log.h"
 
@@ -17,13 +17,66 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string ErrorText(int error) {
+  return std::strerror(error);
+}
+
+// Unique per process and call, so two writers of one target never share a temporary file.
+std::string TemporaryNameFor(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned salt = std::random_device{}() % 100000;
+  return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(salt) + "-" +
+         std::to_string(counter.fetch_add(1));
+}
+
+std::vector<std::string> ListEntries(const std::string& folder, bool folders, const std::string& extension) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) {
+    Log::Error("Cannot list " + folder + ": " + ec.message());
+    return out;
+  }
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::error_code typeError;
+    bool isFolder = it->is_directory(typeError);
+    if (typeError) continue;
+    if (folders != isFolder) continue;
+    if (!folders && !it->is_regular_file(typeError)) continue;
+    if (!extension.empty() && it->path().extension().string() != extension) continue;
+    out.push_back(it->path().string());
+  }
+  if (ec) Log::Error("Cannot list " + folder + ": " + ec.message());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::string> Files::ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) Log::Error("Cannot read " + path + ": " + ErrorText(errno));
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[65536];
+  while (true) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Log::Error("Cannot read " + path + ": " + ErrorText(errno));
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 std::optional<std::vector<unsigned char>> Files::ReadBytes(const std::string& path) {
@@ -41,48 +94,192 @@ bool Files::WriteBytesAtomic(const std::string& path, const std::vector<unsigned
 }
 
 bool Files::WriteAtomic(const std::string& path, const void* data, size_t size) {
+  if (path.empty()) {
+    Log::Error("Cannot write a file with an empty path");
+    return false;
+  }
   std::error_code ec;
   fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  std::string temp = path + ".tmp" + std::to_string(rng() % 1000000);
+  std::string temp = TemporaryNameFor(path);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Log::Error("Cannot write " + temp + ": " + std::strerror(errno));
+    Log::Error("Cannot write " + temp + ": " + ErrorText(errno));
     return false;
   }
   const char* p = static_cast<const char*>(data);
   size_t left = size;
-  bool ok = true;
+  int error = 0;
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      error = errno;
       break;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    Log::Error("Cannot write " + path + ": " + std::strerror(errno));
+  if (error == 0 && ::fdatasync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    Log::Error("Cannot write " + path + ": " + ErrorText(error));
     ::unlink(temp.c_str());
+    return false;
   }
-  return ok;
+  return true;
 }
 
 bool Files::Exists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(path, ec);
+  return !path.empty() && fs::exists(path, ec);
+}
+
+bool Files::FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool Files::FolderExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+std::optional<std::size_t> Files::FileSize(const std::string& path) {
+  std::error_code ec;
+  auto size = fs::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return static_cast<std::size_t>(size);
 }
 
 bool Files::MakeFolder(const std::string& path) {
+  if (path.empty()) {
+    Log::Error("Cannot make a folder with an empty path");
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(path, ec);
-  return fs::is_directory(path, ec);
+  std::error_code statError;
+  if (fs::is_directory(path, statError)) return true;
+  Log::Error("Cannot make folder " + path + ": " + (ec ? ec.message() : std::string("a file is in the way")));
+  return false;
+}
+
+bool Files::DeleteFile(const std::string& path) {
+  std::error_code ec;
+  auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status)) return true;
+  if (fs::is_directory(status)) {
+    Log::Error("Cannot delete " + path + " as a file: it is a folder");
+    return false;
+  }
+  if (!fs::remove(path, ec) && ec) {
+    Log::Error("Cannot delete " + path + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+bool Files::DeleteFolder(const std::string& path) {
+  std::error_code ec;
+  auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status)) return true;
+  if (!fs::is_directory(status)) {
+    Log::Error("Cannot delete " + path + " as a folder: it is not one");
+    return false;
+  }
+  fs::remove_all(path, ec);
+  if (ec) {
+    Log::Error("Cannot delete folder " + path + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+bool Files::Move(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) {
+    Log::Error("Cannot move " + from + " to " + to + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> Files::ListFolders(const std::string& folder) {
+  return ListEntries(folder, true, {});
+}
+
+std::vector<std::string> Files::ListFiles(const std::string& folder, const std::string& extension) {
+  return ListEntries(folder, false, extension);
+}
+
+bool Files::IsHidden(const std::string& path) {
+  std::string name = FileName(path);
+  return !name.empty() && name[0] == '.' && name != "." && name != "..";
+}
+
+std::string Files::FileName(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Files::Extension(const std::string& path) {
+  std::string name = FileName(path);
+  auto dot = name.find_last_of('.');
+  // A leading dot names a hidden file, not an extension; a trailing dot is no extension either.
+  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return {};
+  return name.substr(dot);
+}
+
+std::string Files::FileNameWithoutExtension(const std::string& path) {
+  std::string name = FileName(path);
+  std::string ext = Extension(name);
+  if (ext.empty()) {
+    if (!name.empty() && name.back() == '.' && name.size() > 1) name.pop_back();
+    return name;
+  }
+  return name.substr(0, name.size() - ext.size());
+}
+
+std::string Files::ChangeExtension(const std::string& path, const std::string& extension) {
+  std::string base = path;
+  std::string ext = Extension(path);
+  if (!ext.empty()) {
+    base.resize(path.size() - ext.size());
+  } else if (!base.empty() && base.back() == '.' && FileName(base).size() > 1) {
+    base.pop_back();
+  }
+  if (extension.empty() || extension == ".") return base;
+  return base + (extension[0] == '.' ? extension : "." + extension);
+}
+
+std::string Files::Parent(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  auto slash = p.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return p.size() > 1 ? "/" : std::string{};
+  return p.substr(0, slash);
+}
+
+std::string Files::PathRoot(const std::string& path) {
+  return !path.empty() && path[0] == '/' ? "/" : std::string{};
+}
+
+bool Files::IsFullyQualified(const std::string& path) {
+  return !path.empty() && path[0] == '/';
+}
+
+std::string Files::Combine(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (name.empty()) return folder;
+  bool folderSlash = folder.back() == '/';
+  bool nameSlash = name.front() == '/';
+  if (folderSlash && nameSlash) return folder + name.substr(1);
+  if (folderSlash || nameSlash) return folder + name;
+  return folder + "/" + name;
 }
 
 }  // namespace engine
