@@ -5,9 +5,16 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/io/Files.h"
+#include "shell/StatesManager.h"
 
 std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   nlohmann::ordered_json report;
+  if (!StatesManager::history.empty()) {
+    nlohmann::ordered_json states = nlohmann::ordered_json::array();
+    for (auto s : StatesManager::history) states.push_back(ToText(s));
+    report["states"] = states;
+    report["finalState"] = ToText(StatesManager::history.back());
+  }
   report["frames"] = engine.time().frameCount;
   report["gameSeconds"] = engine.time().time;
   report["realSeconds"] = totals.realSeconds;

@@ -9,11 +9,12 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/storage/Paths.h"
 #include "platform/headless/HeadlessHost.h"
+#include "shell/GameScenes.h"
 
 namespace {
 
-constexpr const char* kStartScene = "Splash";
 // Without a limit a headless run of the empty start scene stops after this much game time.
 constexpr double kDefaultHeadlessSeconds = 10.0;
 
@@ -26,14 +27,13 @@ bool HasDisplay() {
 int RunHeadless(const AppOptions& options) {
   platform::HeadlessHost::Options hostOptions;
   hostOptions.deltaTime = options.deltaTime;
+  if (!options.dataDir.empty()) engine::Paths::SetPersistentDataPath(options.dataDir);
   platform::HeadlessHost host(hostOptions);
   auto started = std::chrono::steady_clock::now();
 
-  if (!engine::SceneManager::IsRegistered(kStartScene)) {
-    engine::SceneManager::Register(kStartScene, [](engine::Scene&) {});
-    std::printf("dravonquil: no song can be played yet; running the empty start scene\n");
-  }
-  host.engine().scenes().LoadScene(kStartScene);
+  RegisterGameScenes();
+  std::printf("dravonquil: no song can be played yet; running the start-up into the menu\n");
+  host.engine().scenes().LoadScene(kStartSceneName);
 
   const bool limited = options.frames || options.seconds;
   const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);

@@ -5,8 +5,8 @@
 using testsupport::RunExecutable;
 
 TEST(HeadlessRun, RunsTheFramesAskedAndWritesTheReport) {
-  testsupport::TempFolder dir;
-  auto report = dir.File("report.json");
+  TempFolder dir;
+  auto report = dir / "report.json";
   auto run =
       RunExecutable(DRAVONQUIL_EXE, {"--headless", "--frames", "90", "--report", report, "--data-dir", dir.path()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -18,8 +18,8 @@ TEST(HeadlessRun, RunsTheFramesAskedAndWritesTheReport) {
 }
 
 TEST(HeadlessRun, SecondsLimitUsesTheFrameTime) {
-  testsupport::TempFolder dir;
-  auto report = dir.File("report.json");
+  TempFolder dir;
+  auto report = dir / "report.json";
   auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--seconds", "2", "--dt", "0.05", "--report", report});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto json = testsupport::ReadJsonFile(report);
@@ -39,4 +39,16 @@ TEST(HeadlessRun, BadOptionsPrintUsageAndExitTwo) {
     EXPECT_EQ(run.exitCode, 2) << args[0];
     EXPECT_NE(run.output.find("usage: dravonquil"), std::string::npos) << args[0];
   }
+}
+
+TEST(HeadlessRun, StartsInLoadingAndReachesTheMenu) {
+  TempFolder dir;
+  auto report = dir / "report.json";
+  auto run =
+      RunExecutable(DRAVONQUIL_EXE, {"--headless", "--seconds", "5", "--report", report, "--data-dir", dir.path()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto json = testsupport::ReadJsonFile(report);
+  ASSERT_TRUE(json);
+  EXPECT_EQ((*json)["states"], nlohmann::json::array({"Loading", "Home", "ActionPhase"}));
+  EXPECT_EQ((*json)["finalState"], "ActionPhase");
 }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TempFolder.h"
+
 namespace testsupport {
 
 struct ExeResult {
@@ -15,20 +17,6 @@ struct ExeResult {
 
 // Runs the game's executable with these arguments and waits for it.
 ExeResult RunExecutable(const std::string& exe, const std::vector<std::string>& args);
-
-// A fresh folder under the system's temporary folder, removed when this goes away.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::optional<nlohmann::json> ReadJsonFile(const std::string& path);
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+// Deep-link targets; the member name is the text of the link's "Navigate" entry.
+enum class DeeplinkScreen { None = 0, Room = 1, Song_list = 2, Shop_Cat = 4 };
+
+std::string ToText(DeeplinkScreen screen);
+
+// Holds a deep-link target that arrived while loading and serves it once the menu is reached.
+class DeepLinkManager : public engine::Component {
+ public:
+  static inline DeeplinkScreen PendingNavigation = DeeplinkScreen::None;
+  static inline engine::Event<DeeplinkScreen> onDeepLinkNavigate;
+
+  // Raises the navigation event for the pending target and clears it.
+  static void ProcessPendingNavigation();
+};

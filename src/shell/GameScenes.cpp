@@ -1,0 +1,43 @@
+#include "shell/GameScenes.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/render/Camera.h"
+#include "shell/CameraAspect.h"
+#include "shell/DeepLinkManager.h"
+#include "shell/GameSystem.h"
+#include "shell/StatesManager.h"
+
+namespace {
+
+// Moves the game from the splash into the main scene. The full start-up sequence (remote
+// configuration, catalogue, services) grows around this step.
+class SplashStart : public engine::Component {
+ public:
+  void Start() override {
+    GameSystem::LogCheckpoint("Splash.Start");
+    GameSystem::LoadSceneAsync(SceneName::Main, nullptr, [](std::function<void()>) { GameSystem::GameStarted = true; });
+  }
+};
+
+void BuildSplash(engine::Scene&) {
+  auto* core = engine::GameObject::Create("GameSystem");
+  core->AddComponent<GameSystem>();
+  core->AddComponent<StatesManager>();
+  core->AddComponent<DeepLinkManager>();
+  engine::GameObject::Create("SplashStart")->AddComponent<SplashStart>();
+}
+
+void BuildMain(engine::Scene&) {
+  auto* cameraObject = engine::GameObject::Create("Main Camera");
+  cameraObject->SetTag("MainCamera");
+  cameraObject->AddComponent<engine::Camera>();
+  cameraObject->AddComponent<CameraAspect>();
+}
+
+}  // namespace
+
+void RegisterGameScenes() {
+  engine::SceneManager::Register(kStartSceneName, BuildSplash);
+  engine::SceneManager::Register("Main", BuildMain);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "shell/LogLevel.h"
+
+// Scenes the game loads; Loading and Main both load "Main".
+enum class SceneName { Loading = 0, Main = 1, Building = 2, AnimationTesting = 3 };
+
+std::string ToText(SceneName scene);
+
+// Build information set with the build.
+struct BuildConfig {
+  int buildVersion = DRAVONQUIL_BUILD_NUMBER;
+  std::string buildDate;
+};
+
+// The core object kept for the whole process: the game's log filter, start-up check points,
+// version and launch bookkeeping, screen-fit factors and scene loading.
+class GameSystem : public engine::Component {
+ public:
+  static inline engine::Ref<GameSystem> Instance;
+
+  static constexpr float refWidth = 1080.0f;
+  static constexpr float refHeight = 1920.0f;
+  // A scene load through LoadSceneAsync never takes less than this much game time.
+  static constexpr float LOADING_TIME = 2.5f;
+  static inline const std::string CURRENT_VERSION = "current_version";
+  static inline const std::string LAST_VERSION = "last_version";
+  static inline const std::string SESSION_COUNT = "session_count";
+
+  static inline float canvasScale = 1.0f;
+  static inline float ratioScale = 1.0f;
+  static inline int lastVersion = 0;
+  static inline int currentVersion = 0;
+  static inline int SessionCount = 0;
+  static inline bool FirebaseAvailable = false;
+  static inline bool GameStarted = false;
+  static inline engine::Event<bool> onApplicationFocus;
+
+  // Set in the scene before the object starts.
+  LogLevel logLevel = LogLevel::Warning;
+  BuildConfig buildConfig;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnApplicationFocus(bool focused) override;
+
+  // The one log entry of the game, filtered by the core object's level.
+  static void Log(const std::string& message, LogLevel level);
+  static void LogCheckpoint(const std::string& message);
+  // Whether a line of this level passes the filter.
+  static bool Passes(LogLevel line, LogLevel filter);
+
+  using Progress = std::function<void(float)>;
+  using Completion = std::function<void(std::function<void()>)>;
+  // Loads the scene with held activation over at least LOADING_TIME of game time, reporting
+  // progress, and activates it before calling the completion.
+  static void LoadSceneAsync(SceneName scene, Progress onProgress = nullptr, Completion onComplete = nullptr);
+
+  bool IsOldUserUpdateNewVersion() const { return lastVersion > 0 && lastVersion < currentVersion; }
+  int GetCurrentVersion() const { return buildConfig.buildVersion; }
+  static void SetLastVersion(int version);
+  static void SetCurrentVersion(int version);
+  static bool IsRunningOnIOS() { return false; }
+  static bool IsRunningOnAndroid() { return false; }
+  static bool IsEditor() { return false; }
+  static void TraceObjectPath(const engine::GameObject* object);
+
+  // Computes both screen-fit factors for a screen size.
+  static void ComputeScreenFit(float width, float height);
+  static void ResetForTests();
+
+ private:
+  void ReloadLogLevel();
+  engine::EventHandle settingsHandle_ = 0;
+};

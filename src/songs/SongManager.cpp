@@ -1,0 +1,8 @@
+#include "songs/SongManager.h"
+
+#include "shell/SettingManager.h"
+
+void SongManager::PassTutorialSong() {
+  SettingManager::SetBool(SettingManager::SettingName::TutorialPassed, true);
+  SettingManager::SaveAll();
+}

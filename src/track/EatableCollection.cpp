@@ -1,0 +1,5 @@
+#include "track/EatableCollection.h"
+
+void EatableCollection::EnableNotes() {
+  notesEnabled_ = true;
+}

@@ -1,0 +1,5 @@
+#include "ui/LoadingManager.h"
+
+std::string LoadingManager::GetRandomTip() {
+  return {};
+}

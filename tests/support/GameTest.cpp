@@ -1,0 +1,59 @@
+#include "support/GameTest.h"
+
+#include "engine/storage/Paths.h"
+#include "run/BonusCoinRewardManager.h"
+#include "run/GameplaySceneManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/IronSourceAdapter.h"
+#include "shell/DeepLinkManager.h"
+#include "shell/GameScenes.h"
+#include "shell/GameSystem.h"
+#include "shell/SettingManager.h"
+#include "shell/StatesManager.h"
+#include "songs/SongManager.h"
+#include "track/SongPlayer.h"
+
+namespace testsupport {
+
+void ResetGameStatics() {
+  SettingManager::ResetDefaults();
+  SettingManager::OnSettingsChanged.Clear();
+  SettingManager::OnSettingsGroupChanged.Clear();
+  StatesManager::OnGameStateChanged.Clear();
+  StatesManager::OnGameStateChangedHandleExtraHeart.Clear();
+  StatesManager::OnApplicationLoseFocusDuringPlaying.Clear();
+  StatesManager::OnApplicationResumeFocusAfterSuspended.Clear();
+  StatesManager::OnApplicationResumeFocusAfterNotSuspended.Clear();
+  StatesManager::history.clear();
+  GameSystem::ResetForTests();
+  GameSystem::onApplicationFocus.Clear();
+  DeepLinkManager::PendingNavigation = DeeplinkScreen::None;
+  DeepLinkManager::onDeepLinkNavigate.Clear();
+  AnalyticsManager::ResetForTests();
+  IronSourceAdapter::ResetForTests();
+  SongManager::isTutorial = false;
+  SongPlayer::OnSongEnd.Clear();
+  GameplaySceneManager::EnableEventGameplay = false;
+  BonusCoinRewardManager::LastCoinCollected = false;
+  RegisterGameScenes();
+}
+
+void GameTest::SetUp() {
+  ResetGameStatics();
+  engine::Paths::SetPersistentDataPath(data.path());
+  host = std::make_unique<platform::HeadlessHost>();
+}
+
+void GameTest::TearDown() {
+  host.reset();
+  ResetGameStatics();
+}
+
+void GameTest::Relaunch() {
+  host.reset();
+  ResetGameStatics();
+  engine::Paths::SetPersistentDataPath(data.path());
+  host = std::make_unique<platform::HeadlessHost>();
+}
+
+}  // namespace testsupport
