@@ -146,6 +146,34 @@ struct SdlRenderBackend::Impl {
     }
   }
 
+  // A plain axis-aligned rectangle of one colour: filled directly, which is much faster on the
+  // software renderer than rasterizing two triangles (and opaque fills skip blending).
+  SDL_FRect fillRect{};
+  SDL_Color fillColor{};
+  bool FillIfRect(const engine::DrawList& list, const engine::DrawItem& item, int outputHeight) {
+    if (item.indexCount != 6 || item.firstIndex < 0 || item.firstIndex + 6 > static_cast<int>(list.indices.size())) {
+      return false;
+    }
+    const int* idx = &list.indices[static_cast<size_t>(item.firstIndex)];
+    int b = idx[0];
+    if (b < 0 || b + 3 >= static_cast<int>(list.vertices.size()) || idx[1] != b + 1 || idx[2] != b + 2 || idx[3] != b ||
+        idx[4] != b + 2 || idx[5] != b + 3) {
+      return false;
+    }
+    const engine::Vertex* v = &list.vertices[static_cast<size_t>(b)];
+    for (int k = 1; k < 4; ++k) {
+      if (!(v[k].color == v[0].color)) return false;
+    }
+    bool sides = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                 v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+    if (!sides) return false;
+    float x0 = std::min(v[0].position.x, v[2].position.x), x1 = std::max(v[0].position.x, v[2].position.x);
+    float y0 = std::min(v[0].position.y, v[2].position.y), y1 = std::max(v[0].position.y, v[2].position.y);
+    fillRect = {x0, outputHeight - y1, x1 - x0, y1 - y0};
+    fillColor = {Channel(v[0].color.r), Channel(v[0].color.g), Channel(v[0].color.b), Channel(v[0].color.a)};
+    return true;
+  }
+
   void SetClip(const engine::DrawItem& item, int outputHeight) {
     if (!item.clip) {
       SDL_RenderSetClipRect(renderer, nullptr);
@@ -285,6 +313,15 @@ void SdlRenderBackend::Render(const engine::DrawList& list) {
     if (item.kind == engine::DrawItem::Kind::Text) {
       applyClip(item);
       m.DrawText(item, outH);
+      ++i;
+      continue;
+    }
+    if (item.texture.empty() && m.FillIfRect(list, item, outH)) {
+      applyClip(item);
+      SDL_SetRenderDrawColor(r, m.fillColor.r, m.fillColor.g, m.fillColor.b, m.fillColor.a);
+      SDL_SetRenderDrawBlendMode(r, m.fillColor.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderFillRectF(r, &m.fillRect);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       ++i;
       continue;
     }
