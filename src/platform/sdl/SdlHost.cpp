@@ -17,6 +17,7 @@ namespace {
 
 // Without vsync and without a target the loop still rests between frames.
 constexpr int kFallbackFrameRate = 60;
+constexpr double kVsyncTrustSeconds = 1.0 / 300.0;
 
 }  // namespace
 
@@ -174,14 +175,18 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlHost::Pace() {
+  // Time spent in the frame itself, presenting included (a waiting vsync makes it long).
+  double now = clock_.Now();
+  frameAverage_ = frameAverage_ * 0.9 + (now - frameStart_) * 0.1;
   int target = engine::Time::targetFrameRate();
   if (target <= 0) {
-    if (vsync_) return;
+    // Some drivers claim vsync and do not wait; a loop far faster than any display gets the cap.
+    if (vsync_ && frameAverage_ > kVsyncTrustSeconds) return;
     target = kFallbackFrameRate;
   }
   const double period = 1.0 / target;
   nextFrameTime_ += period;
-  double now = clock_.Now();
+  now = clock_.Now();
   // After a long stall, start counting again rather than racing to catch up.
   if (nextFrameTime_ < now - period) nextFrameTime_ = now;
   double wait = nextFrameTime_ - now;
@@ -190,6 +195,7 @@ void SdlHost::Pace() {
 
 bool SdlHost::RunFrame() {
   if (engine_->quitRequested()) return false;
+  frameStart_ = clock_.Now();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   engine_->Tick();

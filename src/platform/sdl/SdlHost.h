@@ -82,6 +82,8 @@ class SdlHost {
   std::optional<engine::Rect> safeArea_;
   std::map<std::int64_t, int> fingers_;
   double nextFrameTime_ = 0;
+  double frameStart_ = 0;
+  double frameAverage_ = 1.0 / 60.0;
 };
 
 }  // namespace platform
