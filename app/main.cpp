@@ -1,9 +1,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DemoScene.h"
 #include "Options.h"
 #include "Report.h"
 #include "engine/Log.h"
@@ -11,17 +13,22 @@
 #include "engine/Time.h"
 #include "engine/storage/Paths.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/SdlHost.h"
 #include "shell/GameScenes.h"
 
 namespace {
 
-// Without a limit a headless run of the empty start scene stops after this much game time.
+// Without a limit a headless run stops after this much game time.
 constexpr double kDefaultHeadlessSeconds = 10.0;
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
+}
+
+bool ShotAtFrame(const AppOptions& options, long long frame) {
+  return !options.screenshotFile.empty() && options.screenshotFrame && *options.screenshotFrame == frame;
 }
 
 int RunHeadless(const AppOptions& options) {
@@ -31,8 +38,11 @@ int RunHeadless(const AppOptions& options) {
   platform::HeadlessHost host(hostOptions);
   auto started = std::chrono::steady_clock::now();
 
-  RegisterGameScenes();
-  std::printf("dravonquil: no song can be played yet; running the start-up into the menu\n");
+  const bool screenshot = !options.screenshotFile.empty();
+  if (screenshot) {
+    host.AttachRenderer();
+    if (options.screenshotFrame) host.ScreenshotAtFrame(options.screenshotFile, *options.screenshotFrame);
+  }
   host.engine().scenes().LoadScene(kStartSceneName);
 
   const bool limited = options.frames || options.seconds;
@@ -43,6 +53,15 @@ int RunHeadless(const AppOptions& options) {
     if ((options.seconds || !limited) && time.time >= seconds - 1e-9) break;
     host.Step();
   }
+  if (screenshot) {
+    // A frame the run never reached is written at the end instead.
+    if (host.screenshotPending() || !options.screenshotFrame) {
+      if (!host.Screenshot(options.screenshotFile)) return 1;
+    } else if (host.screenshotFailed()) {
+      return 1;
+    }
+    std::printf("dravonquil: wrote %s\n", options.screenshotFile.c_str());
+  }
 
   RunTotals totals;
   totals.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -50,6 +69,34 @@ int RunHeadless(const AppOptions& options) {
   std::printf("dravonquil: ran %lld frames, %.2f s of game time in %.3f s\n", static_cast<long long>(time.frameCount),
               time.time, totals.realSeconds);
   return 0;
+}
+
+// Runs in a window; nothing (and a message) when no window can be made, so the caller falls back.
+std::optional<int> RunWindow(const AppOptions& options) {
+  platform::SdlHost host;
+  if (!host.Open()) {
+    std::printf("dravonquil: cannot open a window; running headless instead\n");
+    return std::nullopt;
+  }
+  auto started = std::chrono::steady_clock::now();
+  host.engine().scenes().LoadScene(kStartSceneName);
+  auto& time = host.engine().time();
+  bool shotWritten = false;
+  host.Run([&] {
+    if (ShotAtFrame(options, time.frameCount)) shotWritten = host.Screenshot(options.screenshotFile);
+    if (options.frames && time.frameCount >= *options.frames) return false;
+    if (options.seconds && time.time >= *options.seconds - 1e-9) return false;
+    return true;
+  });
+  int rc = 0;
+  if (!options.screenshotFile.empty()) {
+    if (!shotWritten && !host.Screenshot(options.screenshotFile)) rc = 1;
+    if (rc == 0) std::printf("dravonquil: wrote %s\n", options.screenshotFile.c_str());
+  }
+  RunTotals totals;
+  totals.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) rc = 1;
+  return rc;
 }
 
 }  // namespace
@@ -74,11 +121,14 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetConsoleLevel(level);
   }
+  RegisterGameScenes();
+  // Until the menus exist the main scene shows the demonstration content.
+  SetMainSceneExtras(BuildDemoContent);
   if (!options.headless) {
-    if (!HasDisplay()) {
-      std::printf("dravonquil: no display found; running the headless autoplay demo instead\n");
+    if (HasDisplay()) {
+      if (auto rc = RunWindow(options)) return *rc;
     } else {
-      std::printf("dravonquil: the window is not built yet; running headless instead\n");
+      std::printf("dravonquil: no display found; running the headless autoplay demo instead\n");
     }
     options.headless = true;
     options.autoplay = true;

@@ -10,6 +10,11 @@
 
 namespace {
 
+std::function<void()>& MainExtras() {
+  static std::function<void()> extras;
+  return extras;
+}
+
 // Moves the game from the splash into the main scene. The full start-up sequence (remote
 // configuration, catalogue, services) grows around this step.
 class SplashStart : public engine::Component {
@@ -31,11 +36,16 @@ void BuildSplash(engine::Scene&) {
 void BuildMain(engine::Scene&) {
   auto* cameraObject = engine::GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
-  cameraObject->AddComponent<engine::Camera>();
+  cameraObject->transform().SetPosition({0, 0, -10});
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->backgroundColor = engine::Color::FromRgb(0x1E2340);
   cameraObject->AddComponent<CameraAspect>();
+  if (MainExtras()) MainExtras()();
 }
 
 }  // namespace
+
+void SetMainSceneExtras(std::function<void()> extras) { MainExtras() = std::move(extras); }
 
 void RegisterGameScenes() {
   engine::SceneManager::Register(kStartSceneName, BuildSplash);

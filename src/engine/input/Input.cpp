@@ -49,48 +49,54 @@ void Input::BeginFrame() {
     t.deltaPosition = {};
   }
   appliedPointers_.clear();
-  for (const PointerChange& p : queuedPointers_) {
-    appliedPointers_.push_back(p);
-    if (p.pointerId == kMousePointerId) {
-      mousePosition_ = p.position;
-      if (p.action == PointerAction::Down) {
-        mouseHeld_ = true;
-        mouseDown_ = true;
-      } else if (p.action == PointerAction::Up || p.action == PointerAction::Cancel) {
-        if (mouseHeld_) mouseUp_ = true;
-        mouseHeld_ = false;
-      }
-      continue;
-    }
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == p.pointerId; });
-    switch (p.action) {
-      case PointerAction::Down:
-        if (it == touches_.end()) {
-          touches_.push_back({p.pointerId, p.position, {}, TouchPhase::Began});
-        } else {
-          it->deltaPosition += p.position - it->position;
-          it->position = p.position;
-          it->phase = TouchPhase::Began;
-        }
-        break;
-      case PointerAction::Move:
-        if (it != touches_.end()) {
-          it->deltaPosition += p.position - it->position;
-          it->position = p.position;
-          if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
-        }
-        break;
-      case PointerAction::Up:
-      case PointerAction::Cancel:
-        if (it != touches_.end()) {
-          it->deltaPosition += p.position - it->position;
-          it->position = p.position;
-          it->phase = p.action == PointerAction::Up ? TouchPhase::Ended : TouchPhase::Canceled;
-        }
-        break;
-    }
-  }
+  for (const PointerChange& p : queuedPointers_) ApplyPointer(p);
   queuedPointers_.clear();
+}
+
+void Input::ApplyPointer(const PointerChange& p) {
+  appliedPointers_.push_back(p);
+  if (p.pointerId == kMousePointerId) {
+    mousePosition_ = p.position;
+    if (p.action == PointerAction::Down) {
+      mouseHeld_ = true;
+      mouseDown_ = true;
+    } else if (p.action == PointerAction::Up || p.action == PointerAction::Cancel) {
+      if (mouseHeld_) mouseUp_ = true;
+      mouseHeld_ = false;
+    }
+    return;
+  }
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == p.pointerId; });
+  switch (p.action) {
+    case PointerAction::Down:
+      if (it == touches_.end()) {
+        touches_.push_back({p.pointerId, p.position, {}, TouchPhase::Began});
+      } else {
+        it->deltaPosition += p.position - it->position;
+        it->position = p.position;
+        it->phase = TouchPhase::Began;
+      }
+      break;
+    case PointerAction::Move:
+      if (it != touches_.end()) {
+        it->deltaPosition += p.position - it->position;
+        it->position = p.position;
+        if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+      }
+      break;
+    case PointerAction::Up:
+    case PointerAction::Cancel:
+      if (it != touches_.end()) {
+        it->deltaPosition += p.position - it->position;
+        it->position = p.position;
+        it->phase = p.action == PointerAction::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+      }
+      break;
+  }
+}
+
+void Input::InjectPointer(int pointerId, PointerAction action, Vector2 position) {
+  ApplyPointer({pointerId, action, position});
 }
 
 bool Input::IsPointerDown(int pointerId) const {

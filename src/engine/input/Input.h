@@ -123,6 +123,9 @@ class Input {
 
   void QueueKey(KeyCode key, bool down);
   void QueuePointer(int pointerId, PointerAction action, Vector2 position);
+  // Applies a pointer change to this frame's state at once; for virtual fingers that run in the
+  // input phase after the queued changes.
+  void InjectPointer(int pointerId, PointerAction action, Vector2 position);
 
   struct PointerChange {
     int pointerId;
@@ -136,6 +139,7 @@ class Input {
 
  private:
   void BeginFrame();
+  void ApplyPointer(const PointerChange& p);
 
   struct KeyChange {
     KeyCode key;

@@ -35,6 +35,20 @@ Camera* Camera::main() {
   return list.empty() ? nullptr : list.front();
 }
 
+std::vector<Camera*> Camera::allCameras() {
+  Engine* e = Engine::TryCurrent();
+  if (!e) return {};
+  return e->Get<CameraList>().cameras;
+}
+
+Rect Camera::WorldRect() const {
+  const auto& s = Engine::Current().screen();
+  Vector3 c = transform().position();
+  float upp = UnitsPerPixel();
+  float w = s.width * upp, h = s.height * upp;
+  return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+}
+
 float Camera::aspect() const {
   const auto& s = Engine::Current().screen();
   return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;

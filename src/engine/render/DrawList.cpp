@@ -22,6 +22,19 @@ DrawItem& DrawList::AddQuad(const Vector2 corners[4], const Vector2 uvs[4], Colo
   return items.back();
 }
 
+DrawItem& DrawList::AddQuad(const Vertex corners[4], const std::string& texture) {
+  int base = static_cast<int>(vertices.size());
+  vertices.insert(vertices.end(), corners, corners + 4);
+  DrawItem item;
+  item.texture = texture;
+  item.firstIndex = static_cast<int>(indices.size());
+  for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+  item.indexCount = 6;
+  item.sequence = nextSequence_++;
+  items.push_back(std::move(item));
+  return items.back();
+}
+
 DrawItem& DrawList::AddRect(const Rect& r, Color color, const std::string& texture) {
   const Vector2 corners[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
   const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};

@@ -70,6 +70,8 @@ class DrawList {
   }
   // Appends a textured quad from four corners (bottom-left, bottom-right, top-right, top-left).
   DrawItem& AddQuad(const Vector2 corners[4], const Vector2 uvs[4], Color color, const std::string& texture);
+  // The same with a colour per corner.
+  DrawItem& AddQuad(const Vertex corners[4], const std::string& texture);
   DrawItem& AddRect(const Rect& rect, Color color, const std::string& texture = {});
   DrawItem& AddText(const std::string& text, const Rect& box, const TextStyle& style);
   // Appends a triangle list given as vertices; indices are relative to them.
@@ -80,6 +82,9 @@ class DrawList {
  private:
   std::uint32_t nextSequence_ = 0;
 };
+
+// Passes of screen-space overlay canvases start here, above every camera's depth.
+inline constexpr int kOverlayPassBase = 1 << 20;
 
 // Something that appends to the frame's draw list (world renderers, UI canvases).
 class DrawSource {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Application.h"
 #include "engine/Scene.h"
+#include "engine/render/Renderer.h"
+#include "platform/headless/HeadlessRenderer.h"
 
 namespace platform {
 
@@ -15,10 +18,12 @@ HeadlessHost::HeadlessHost(const Options& options) : deltaTime_(options.deltaTim
   engine_ = std::make_unique<engine::Engine>(clock_);
   SetScreenSize(options.screenWidth, options.screenHeight);
   engine_->Get<engine::Input>();
+  engine::Application::SetBackend(&application_);
 }
 
 HeadlessHost::~HeadlessHost() {
   engine_.reset();
+  renderer_.reset();
 }
 
 void HeadlessHost::Step(int frames) {
@@ -29,6 +34,10 @@ void HeadlessHost::StepWith(double dt, int frames) {
   for (int i = 0; i < frames && !engine_->quitRequested(); ++i) {
     clock_.Advance(dt);
     engine_->Tick();
+    if (!pendingShot_.empty() && engine_->time().frameCount >= pendingShotFrame_) {
+      shotFailed_ = !Screenshot(pendingShot_);
+      pendingShot_.clear();
+    }
   }
 }
 
@@ -51,6 +60,29 @@ void HeadlessHost::SetScreenSize(int width, int height) {
   s.width = width;
   s.height = height;
   s.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+  if (renderer_) renderer_->Resize(width, height);
+}
+
+HeadlessRenderer& HeadlessHost::AttachRenderer() {
+  if (!renderer_) {
+    const auto& s = engine_->screen();
+    renderer_ = std::make_unique<HeadlessRenderer>(s.width, s.height);
+    engine_->Get<engine::Renderer>();
+    engine_->SetRenderBackend(renderer_.get());
+  }
+  return *renderer_;
+}
+
+bool HeadlessHost::Screenshot(const std::string& path) {
+  HeadlessRenderer& r = AttachRenderer();
+  return r.WritePng(engine_->Get<engine::Renderer>().lastFrame(), path);
+}
+
+void HeadlessHost::ScreenshotAtFrame(const std::string& path, long long frame) {
+  AttachRenderer();
+  pendingShot_ = path;
+  pendingShotFrame_ = frame;
+  shotFailed_ = false;
 }
 
 void HeadlessHost::PointerDown(int id, engine::Vector2 p) {

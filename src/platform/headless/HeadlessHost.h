@@ -8,8 +8,11 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
+#include "platform/headless/HeadlessApplication.h"
 
 namespace platform {
+
+class HeadlessRenderer;
 
 // Runs the engine without a window on a virtual clock. Tests and the headless executable drive
 // it frame by frame; real time and game time can be advanced apart.
@@ -61,6 +64,21 @@ class HeadlessHost {
   // Loads a registered scene and runs frames until it is active.
   bool LoadScene(const std::string& name);
 
+  // Draws frames with the window's drawing code on a software canvas of the screen's size;
+  // only hosts that take pictures attach it, so logic tests stay fast. Texture sizes and text
+  // measures then come from real images and fonts.
+  HeadlessRenderer& AttachRenderer();
+  HeadlessRenderer* renderer() { return renderer_.get(); }
+  // Writes a PNG of the last frame drawn (attaching the renderer if needed).
+  bool Screenshot(const std::string& path);
+  // Writes a PNG at the end of that frame (Time::frameCount); false once written if it failed.
+  void ScreenshotAtFrame(const std::string& path, long long frame);
+  bool screenshotPending() const { return !pendingShot_.empty(); }
+  bool screenshotFailed() const { return shotFailed_; }
+
+  // Records the application's calls (addresses opened, clipboard).
+  HeadlessApplication& application() { return application_; }
+
   const engine::Log::Capture& log() const { return log_; }
   engine::Log::Capture& log() { return log_; }
 
@@ -69,6 +87,11 @@ class HeadlessHost {
   engine::Log::Capture log_;
   std::unique_ptr<engine::Engine> engine_;
   double deltaTime_;
+  HeadlessApplication application_;
+  std::unique_ptr<HeadlessRenderer> renderer_;
+  std::string pendingShot_;
+  long long pendingShotFrame_ = 0;
+  bool shotFailed_ = false;
 };
 
 }  // namespace platform

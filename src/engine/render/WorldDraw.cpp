@@ -1,0 +1,122 @@
+#include "engine/render/WorldDraw.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/WorldRenderer.h"
+
+namespace engine {
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool ContainsRect(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.xMax() <= outer.xMax() && inner.yMax() <= outer.yMax();
+}
+
+}  // namespace
+
+WorldDraw::WorldDraw(Engine& engine) : engine_(engine) {
+  engine_.Get<Renderer>().AddSource(this);
+}
+
+WorldDraw::~WorldDraw() {
+  if (auto* renderer = engine_.Find<Renderer>()) renderer->RemoveSource(this);
+}
+
+WorldDraw& WorldDraw::Instance() {
+  return Engine::Current().Get<WorldDraw>();
+}
+
+void WorldDraw::Add(WorldRenderer* renderer) {
+  if (std::find(renderers_.begin(), renderers_.end(), renderer) == renderers_.end()) renderers_.push_back(renderer);
+}
+
+void WorldDraw::Remove(WorldRenderer* renderer) {
+  renderers_.erase(std::remove(renderers_.begin(), renderers_.end(), renderer), renderers_.end());
+}
+
+void WorldDraw::AddMask(SpriteMask* mask) {
+  if (std::find(masks_.begin(), masks_.end(), mask) == masks_.end()) masks_.push_back(mask);
+}
+
+void WorldDraw::RemoveMask(SpriteMask* mask) {
+  masks_.erase(std::remove(masks_.begin(), masks_.end(), mask), masks_.end());
+}
+
+void WorldDraw::CollectDraw(DrawList& list) {
+  std::vector<Camera*> cameras = Camera::allCameras();
+  if (cameras.empty()) return;
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+  // Sorted once for all cameras; a renderer's own Draw may not add or remove renderers.
+  sorted_.clear();
+  for (WorldRenderer* r : renderers_) {
+    sorted_.push_back({r, r->sortingLayerValue(), r->sortingOrder, r->transform().position().z, r->bounds()});
+  }
+  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    return a.z > b.z;
+  });
+  std::vector<Rect> maskBounds;
+  for (SpriteMask* m : masks_) maskBounds.push_back(m->bounds());
+
+  const auto& screen = engine_.screen();
+  for (Camera* camera : cameras) {
+    WorldView view;
+    float upp = camera->UnitsPerPixel();
+    Vector3 c = camera->transform().position();
+    view.center = {c.x, c.y};
+    view.pixelsPerUnit = upp > 0 ? 1.0f / upp : 1.0f;
+    view.screenCenter = {screen.width * 0.5f, screen.height * 0.5f};
+    view.worldRect = camera->WorldRect();
+
+    if (camera->clearFlags == Camera::ClearFlags::SolidColor) {
+      DrawItem& bg = list.AddRect({0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)},
+                                  camera->backgroundColor);
+      bg.pass = camera->depth;
+      bg.layer = INT_MIN;
+      bg.order = INT_MIN;
+    }
+
+    WorldDrawContext context(list, view);
+    context.pass = camera->depth;
+    for (const Entry& e : sorted_) {
+      unsigned layerBit = 1u << (e.renderer->gameObject()->layer() & 31);
+      if (!(camera->cullingMask & layerBit)) continue;
+      if (!e.bounds.Overlaps(view.worldRect) && e.bounds.width > 0) continue;
+      context.layer = e.layer;
+      context.order = e.order;
+      context.clip = false;
+      if (e.renderer->maskInteraction == SpriteMaskInteraction::VisibleInsideMask) {
+        const Rect* inside = nullptr;
+        for (const Rect& m : maskBounds) {
+          if (m.Overlaps(e.bounds)) {
+            inside = &m;
+            break;
+          }
+        }
+        if (!inside) continue;
+        context.clip = true;
+        context.clipRect = view.ToScreen(Intersect(*inside, view.worldRect));
+      } else if (e.renderer->maskInteraction == SpriteMaskInteraction::VisibleOutsideMask) {
+        bool hidden =
+            std::any_of(maskBounds.begin(), maskBounds.end(), [&](const Rect& m) { return ContainsRect(m, e.bounds); });
+        if (hidden) continue;
+      }
+      e.renderer->Draw(context);
+    }
+  }
+}
+
+}  // namespace engine

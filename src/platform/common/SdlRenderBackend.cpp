@@ -1,0 +1,357 @@
+#include "platform/common/SdlRenderBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Log.h"
+#include "platform/common/SdlText.h"
+
+namespace platform {
+namespace {
+
+// Rendered texts not drawn for this many frames are let go.
+constexpr int kTextKeepFrames = 120;
+constexpr int kPlaceholderSize = 64;
+constexpr int kPlaceholderCell = 8;
+
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+bool SameClip(const engine::DrawItem& a, const engine::DrawItem& b) {
+  return a.clip == b.clip && (!a.clip || a.clipRect == b.clipRect);
+}
+
+std::string TextKey(const std::string& text, const engine::TextStyle& s, float maxWidth) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%s|%.2f|%d|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f|%.2f|%d|%d|%.3f|%.1f", s.font.c_str(),
+                s.size, s.bold ? 1 : 0, s.color.r, s.color.g, s.color.b, s.outlineColor.r, s.outlineColor.g,
+                s.outlineColor.b, s.outlineColor.a, s.outlineWidth, static_cast<int>(s.align), s.wrap ? 1 : 0,
+                s.lineSpacing, s.wrap ? maxWidth : 0.0f);
+  return std::string(buf) + '\x1f' + text;
+}
+
+}  // namespace
+
+struct SdlRenderBackend::Impl {
+  struct TextureEntry {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+  };
+  struct TextEntry {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    long long lastFrame = 0;
+  };
+
+  SDL_Renderer* renderer = nullptr;
+  SdlText text;
+  std::unordered_map<std::string, TextureEntry> textures;
+  std::unordered_map<std::string, TextEntry> texts;
+  SDL_Texture* placeholder = nullptr;
+  engine::Color clearColor = engine::Color::Black();
+  long long frame = 0;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> batch;
+
+  ~Impl() {
+    for (auto& [name, e] : textures) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+    }
+    for (auto& [key, e] : texts) {
+      if (e.texture) SDL_DestroyTexture(e.texture);
+    }
+    if (placeholder) SDL_DestroyTexture(placeholder);
+  }
+
+  SDL_Texture* Placeholder() {
+    if (placeholder) return placeholder;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255), black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+    for (int y = 0; y < kPlaceholderSize; y += kPlaceholderCell) {
+      for (int x = 0; x < kPlaceholderSize; x += kPlaceholderCell) {
+        SDL_Rect r{x, y, kPlaceholderCell, kPlaceholderCell};
+        SDL_FillRect(s, &r, ((x + y) / kPlaceholderCell) % 2 ? black : magenta);
+      }
+    }
+    placeholder = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    return placeholder;
+  }
+
+  const TextureEntry& Texture(const std::string& name) {
+    auto it = textures.find(name);
+    if (it != textures.end()) return it->second;
+    TextureEntry entry;
+    std::string path = ResolveTexturePath(name);
+    SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (surface) {
+      entry.texture = SDL_CreateTextureFromSurface(renderer, surface);
+      entry.width = surface->w;
+      entry.height = surface->h;
+      SDL_FreeSurface(surface);
+      if (entry.texture) {
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+      }
+    }
+    if (!entry.texture) {
+      entry = {};
+      engine::Log::Warning("Missing texture \"" + name + "\"" +
+                           (path.empty() ? std::string() : std::string(": ") + IMG_GetError()) +
+                           "; drawing a placeholder");
+    }
+    return textures.emplace(name, entry).first->second;
+  }
+
+  const TextEntry* Text(const engine::DrawItem& item) {
+    float maxWidth = item.box.width;
+    std::string key = TextKey(item.text, item.style, maxWidth);
+    auto it = texts.find(key);
+    if (it == texts.end()) {
+      TextEntry entry;
+      if (SDL_Surface* s = text.Render(item.text, item.style, maxWidth)) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer, s);
+        entry.width = s->w;
+        entry.height = s->h;
+        SDL_FreeSurface(s);
+        if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+      }
+      it = texts.emplace(std::move(key), entry).first;
+    }
+    it->second.lastFrame = frame;
+    return &it->second;
+  }
+
+  void DropStaleTexts() {
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (frame - it->second.lastFrame > kTextKeepFrames) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // A plain axis-aligned rectangle of one colour: filled directly, which is much faster on the
+  // software renderer than rasterizing two triangles (and opaque fills skip blending).
+  SDL_FRect fillRect{};
+  SDL_Color fillColor{};
+  bool FillIfRect(const engine::DrawList& list, const engine::DrawItem& item, int outputHeight) {
+    if (item.indexCount != 6 || item.firstIndex < 0 || item.firstIndex + 6 > static_cast<int>(list.indices.size())) {
+      return false;
+    }
+    const int* idx = &list.indices[static_cast<size_t>(item.firstIndex)];
+    int b = idx[0];
+    if (b < 0 || b + 3 >= static_cast<int>(list.vertices.size()) || idx[1] != b + 1 || idx[2] != b + 2 || idx[3] != b ||
+        idx[4] != b + 2 || idx[5] != b + 3) {
+      return false;
+    }
+    const engine::Vertex* v = &list.vertices[static_cast<size_t>(b)];
+    for (int k = 1; k < 4; ++k) {
+      if (!(v[k].color == v[0].color)) return false;
+    }
+    bool sides = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                 v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+    if (!sides) return false;
+    float x0 = std::min(v[0].position.x, v[2].position.x), x1 = std::max(v[0].position.x, v[2].position.x);
+    float y0 = std::min(v[0].position.y, v[2].position.y), y1 = std::max(v[0].position.y, v[2].position.y);
+    fillRect = {x0, outputHeight - y1, x1 - x0, y1 - y0};
+    fillColor = {Channel(v[0].color.r), Channel(v[0].color.g), Channel(v[0].color.b), Channel(v[0].color.a)};
+    return true;
+  }
+
+  void SetClip(const engine::DrawItem& item, int outputHeight) {
+    if (!item.clip) {
+      SDL_RenderSetClipRect(renderer, nullptr);
+      return;
+    }
+    const engine::Rect& r = item.clipRect;
+    int x0 = static_cast<int>(std::floor(r.x)), x1 = static_cast<int>(std::ceil(r.xMax()));
+    int y0 = static_cast<int>(std::floor(outputHeight - r.yMax())),
+        y1 = static_cast<int>(std::ceil(outputHeight - r.y));
+    SDL_Rect clip{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (clip.w == 0 || clip.h == 0) {
+      // An empty clip would mean "no clip" to SDL; move it off screen instead.
+      clip = {-10, -10, 1, 1};
+    }
+    SDL_RenderSetClipRect(renderer, &clip);
+  }
+
+  void DrawText(const engine::DrawItem& item, int outputHeight) {
+    const TextEntry* t = Text(item);
+    if (!t || !t->texture) return;
+    const engine::Rect& box = item.box;
+    float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
+    float x = box.x, y = box.yMax() - h;
+    using A = engine::TextAlign;
+    switch (item.style.align) {
+      case A::Top:
+      case A::Center:
+      case A::Bottom: x = box.x + (box.width - w) * 0.5f; break;
+      case A::TopRight:
+      case A::Right:
+      case A::BottomRight: x = box.xMax() - w; break;
+      default: break;
+    }
+    switch (item.style.align) {
+      case A::Left:
+      case A::Center:
+      case A::Right: y = box.y + (box.height - h) * 0.5f; break;
+      case A::BottomLeft:
+      case A::Bottom:
+      case A::BottomRight: y = box.y; break;
+      default: break;
+    }
+    SDL_SetTextureAlphaMod(t->texture, Channel(item.alpha * item.style.color.a));
+    SDL_FRect dst{std::round(x), std::round(outputHeight - y - h), w, h};
+    SDL_RenderCopyF(renderer, t->texture, nullptr, &dst);
+  }
+};
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
+  impl_->renderer = renderer;
+  IMG_Init(IMG_INIT_PNG);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  impl_.reset();
+  IMG_Quit();
+}
+
+SDL_Renderer* SdlRenderBackend::renderer() const {
+  return impl_->renderer;
+}
+
+void SdlRenderBackend::SetClearColor(engine::Color color) {
+  impl_->clearColor = color;
+}
+
+std::string SdlRenderBackend::ResourcesFolder() {
+  const char* env = std::getenv("DRAVONQUIL_ASSETS");
+  std::string assets = env && *env ? env : DRAVONQUIL_SOURCE_DIR "/assets";
+  return assets + "/Resources";
+}
+
+std::string SdlRenderBackend::ResolveTexturePath(const std::string& texture) {
+  namespace fs = std::filesystem;
+  if (texture.empty() || texture.find('\\') != std::string::npos || texture.find('\0') != std::string::npos) return {};
+  fs::path rel(texture);
+  if (rel.is_absolute() || rel.has_root_name()) return {};
+  for (const auto& part : rel) {
+    if (part == "..") return {};
+  }
+  fs::path base = fs::path(ResourcesFolder()) / rel;
+  std::error_code ec;
+  for (const fs::path& candidate : {base, fs::path(base.string() + ".png")}) {
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return {};
+}
+
+engine::Vector2 SdlRenderBackend::TextureSize(const std::string& texture) {
+  const auto& e = impl_->Texture(texture);
+  return {static_cast<float>(e.width), static_cast<float>(e.height)};
+}
+
+engine::TextLayout SdlRenderBackend::MeasureText(std::string_view text, const engine::TextStyle& style,
+                                                 float maxWidth) {
+  return impl_->text.Measure(text, style, maxWidth);
+}
+
+void SdlRenderBackend::Present(const engine::DrawList& list) {
+  Render(list);
+  SDL_RenderPresent(impl_->renderer);
+}
+
+void SdlRenderBackend::Render(const engine::DrawList& list) {
+  Impl& m = *impl_;
+  SDL_Renderer* r = m.renderer;
+  ++m.frame;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(r, &outW, &outH);
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawColor(r, Channel(m.clearColor.r), Channel(m.clearColor.g), Channel(m.clearColor.b), 255);
+  SDL_RenderClear(r);
+
+  // Screen y runs up from the bottom; SDL's runs down from the top.
+  m.vertices.resize(list.vertices.size());
+  for (size_t i = 0; i < list.vertices.size(); ++i) {
+    const engine::Vertex& v = list.vertices[i];
+    m.vertices[i] = {{v.position.x, static_cast<float>(outH) - v.position.y},
+                     {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)},
+                     {v.uv.x, v.uv.y}};
+  }
+  const int vertexCount = static_cast<int>(m.vertices.size());
+  const int indexCount = static_cast<int>(list.indices.size());
+
+  const engine::DrawItem* clipState = nullptr;
+  auto applyClip = [&](const engine::DrawItem& item) {
+    if (!clipState || !SameClip(*clipState, item)) {
+      m.SetClip(item, outH);
+      clipState = &item;
+    }
+  };
+
+  size_t i = 0;
+  while (i < list.items.size()) {
+    const engine::DrawItem& item = list.items[i];
+    if (item.kind == engine::DrawItem::Kind::Text) {
+      applyClip(item);
+      m.DrawText(item, outH);
+      ++i;
+      continue;
+    }
+    if (item.texture.empty() && m.FillIfRect(list, item, outH)) {
+      applyClip(item);
+      SDL_SetRenderDrawColor(r, m.fillColor.r, m.fillColor.g, m.fillColor.b, m.fillColor.a);
+      SDL_SetRenderDrawBlendMode(r, m.fillColor.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderFillRectF(r, &m.fillRect);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      ++i;
+      continue;
+    }
+    SDL_Texture* texture = nullptr;
+    if (!item.texture.empty()) {
+      texture = m.Texture(item.texture).texture;
+      if (!texture) texture = m.Placeholder();
+    }
+    // Neighbours with the same texture and clip go down in one call.
+    m.batch.clear();
+    size_t j = i;
+    while (j < list.items.size()) {
+      const engine::DrawItem& next = list.items[j];
+      if (next.kind != engine::DrawItem::Kind::Triangles || next.texture != item.texture || !SameClip(next, item))
+        break;
+      int first = std::max(0, next.firstIndex), last = std::min(indexCount, next.firstIndex + next.indexCount);
+      for (int k = first; k < last; ++k) {
+        int index = list.indices[static_cast<size_t>(k)];
+        if (index >= 0 && index < vertexCount) m.batch.push_back(index);
+      }
+      ++j;
+    }
+    applyClip(item);
+    if (!m.batch.empty()) {
+      SDL_RenderGeometry(r, texture, m.vertices.data(), vertexCount, m.batch.data(), static_cast<int>(m.batch.size()));
+    }
+    i = j;
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+  if (m.frame % 60 == 0) m.DropStaleTexts();
+}
+
+}  // namespace platform
