@@ -146,6 +146,20 @@ TEST(PhysicsTriggers, DisablingAColliderSendsExitToBothSides) {
   EXPECT_EQ(mouth.back(), "enter:note@3");
 }
 
+TEST(PhysicsTriggers, DestroyedPartnerSendsExitToTheSurvivorOnly) {
+  Calls mouth, food;  // outlives the host, whose teardown still sends exits
+  platform::HeadlessHost host;
+  MakeBox("mouth", {0, 0, 0}, &mouth);
+  auto* note = MakeBox("note", {0.5f, 0, 0}, &food);
+  host.Step();
+  GameObject::Destroy(note);
+  host.Step();
+  EXPECT_EQ(mouth, (Calls{"enter:note@1", "exit:note@2"}));
+  EXPECT_EQ(food, (Calls{"enter:mouth@1"}));
+  host.Step();
+  EXPECT_EQ(mouth.size(), 2u);
+}
+
 TEST(PhysicsTriggers, DeactivatedAndNotSimulatedObjectsLeave) {
   Calls calls;  // outlives the host, whose teardown still sends exits
   platform::HeadlessHost host;
