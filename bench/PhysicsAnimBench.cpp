@@ -65,7 +65,7 @@ void BM_TriggerDetection300(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerDetection300)->Unit(benchmark::kMillisecond);
 
-// A generated skeleton: a spine of 10 bones with three limbs of 10 bones each, one slot per
+// A generated skeleton: a backbone of 10 bones with three limbs of 10 bones each, one slot per
 // bone and an animation that keys every bone.
 std::string FortyBoneSkeleton() {
   std::string bones = R"({"name": "root"})";
