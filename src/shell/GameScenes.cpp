@@ -45,7 +45,9 @@ void BuildMain(engine::Scene&) {
 
 }  // namespace
 
-void SetMainSceneExtras(std::function<void()> extras) { MainExtras() = std::move(extras); }
+void SetMainSceneExtras(std::function<void()> extras) {
+  MainExtras() = std::move(extras);
+}
 
 void RegisterGameScenes() {
   engine::SceneManager::Register(kStartSceneName, BuildSplash);
