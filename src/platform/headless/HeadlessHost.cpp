@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/Scene.h"
+#include "engine/audio/AudioSystem.h"
+#include "platform/headless/VirtualAudioDevice.h"
 
 namespace platform {
 
@@ -15,6 +17,13 @@ HeadlessHost::HeadlessHost(const Options& options) : deltaTime_(options.deltaTim
   engine_ = std::make_unique<engine::Engine>(clock_);
   SetScreenSize(options.screenWidth, options.screenHeight);
   engine_->Get<engine::Input>();
+  // Audio opens on first use; the virtual device consumes samples with the frame loop's real time.
+  engine_->Get<engine::AudioSystem>().SetDeviceFactory([this] { return std::make_unique<VirtualAudioDevice>(clock_); });
+}
+
+VirtualAudioDevice* HeadlessHost::audioDevice() {
+  auto* audio = engine_->Find<engine::AudioSystem>();
+  return audio && audio->isOpen() ? static_cast<VirtualAudioDevice*>(audio->device()) : nullptr;
 }
 
 HeadlessHost::~HeadlessHost() {

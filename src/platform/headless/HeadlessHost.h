@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class VirtualAudioDevice;
+
 // Runs the engine without a window on a virtual clock. Tests and the headless executable drive
 // it frame by frame; real time and game time can be advanced apart.
 class HeadlessHost {
@@ -60,6 +62,9 @@ class HeadlessHost {
 
   // Loads a registered scene and runs frames until it is active.
   bool LoadScene(const std::string& name);
+
+  // The virtual audio output, once the audio system has opened it (null before).
+  VirtualAudioDevice* audioDevice();
 
   const engine::Log::Capture& log() const { return log_; }
   engine::Log::Capture& log() { return log_; }
