@@ -39,12 +39,10 @@ AudioSystem* AudioSource::System() {
 bool AudioSource::EnsureSlot() {
   AudioSystem* system = System();
   if (!system) return false;
-  if (slot_ < 0) {
-    slot_ = system->RegisterSource(this);
-    if (slot_ < 0) return false;
-  }
+  // Opening first: an opening device stops every source it already knows.
   system->EnsureOpen();
-  return true;
+  if (slot_ < 0) slot_ = system->RegisterSource(this);
+  return slot_ >= 0;
 }
 
 std::uint64_t AudioSource::SendCommand(AudioCommand::Type type, double position) {

@@ -74,8 +74,8 @@ bool AudioSystem::Open() {
   rendering_.store(true, std::memory_order_release);
   open_ = true;
   lastFrameTime_ = engine_.time().unscaledTime;
-  Log::Info("[Audio] Opened " + device_->name() + " at " + std::to_string(format_.sampleRate) + " Hz, " +
-            std::to_string(format_.channels) + " channels");
+  Log::Debug("[Audio] Opened " + device_->name() + " at " + std::to_string(format_.sampleRate) + " Hz, " +
+             std::to_string(format_.channels) + " channels");
   SendGlobal();
   mixer_.Resend();
   for (AudioSource* s : sources_) {
