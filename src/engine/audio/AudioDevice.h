@@ -9,7 +9,9 @@ namespace engine {
 struct AudioFormat {
   int sampleRate = 48000;
   int channels = 2;
-  int blockFrames = 512;  // frames the device asks for at a time
+  // Frames the device asks for at a time: 10 ms at 48 kHz, a whole number of milliseconds, which
+  // drivers that pace themselves by sleeping keep to best.
+  int blockFrames = 480;
 };
 
 // An audio output as the platform names it. rawType is the platform's own type name when it
