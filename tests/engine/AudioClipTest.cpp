@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -19,6 +20,16 @@ std::string FixturePath(const std::string& name) {
 
 std::vector<unsigned char> Fixture(const std::string& name) {
   return engine::Files::ReadBytes(FixturePath(name)).value_or(std::vector<unsigned char>{});
+}
+
+// Frames until the worker's result arrives; a frame of an empty scene is so short that the bound
+// is large, and each frame gives the worker the processor once.
+bool StepUntilDone(platform::HeadlessHost& host, const engine::AsyncOperation& op) {
+  for (int frame = 0; frame < 2'000'000 && !op.isDone(); ++frame) {
+    host.Step();
+    std::this_thread::yield();
+  }
+  return op.isDone();
 }
 
 TEST(AudioClipTest, LoadsFromPathAddressAndMemory) {
@@ -88,7 +99,7 @@ TEST(AudioClipTest, DecodesOnAWorkerAndFinishesOnTheFrameLoop) {
   int completions = 0;
   load->OnCompleted([&](engine::AsyncOperation&) { ++completions; });
   EXPECT_FALSE(load->isDone());
-  ASSERT_TRUE(host.StepUntil([&] { return load->isDone(); }, 10000));
+  ASSERT_TRUE(StepUntilDone(host, *load));
   ASSERT_TRUE(load->succeeded()) << load->error();
   EXPECT_FLOAT_EQ(load->progress(), 1.0f);
   ASSERT_NE(load->clip(), nullptr);
@@ -100,7 +111,7 @@ TEST(AudioClipTest, DecodesOnAWorkerAndFinishesOnTheFrameLoop) {
   auto broken = AudioClip::LoadFromMemoryAsync("broken", {wav.begin(), wav.begin() + wav.size() / 2});
   int failures = 0;
   broken->OnCompleted([&](engine::AsyncOperation& op) { failures += op.succeeded() ? 0 : 1; });
-  ASSERT_TRUE(host.StepUntil([&] { return broken->isDone(); }, 10000));
+  ASSERT_TRUE(StepUntilDone(host, *broken));
   EXPECT_EQ(broken->clip(), nullptr);
   EXPECT_NE(broken->error().find("truncated"), std::string::npos);
   host.Step(3);

@@ -311,7 +311,6 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
   if (mpg123_open_feed(mh) != MPG123_OK) return Fail(std::string("the MP3 decoder failed: ") + mpg123_strerror(mh));
 
   auto pcm = std::make_shared<AudioPcm>();
-  pcm->samples.reserve(size * 12);  // about the decoded size of a 128 kbit/s stereo stream
   std::vector<unsigned char> out(64 * 1024);
   constexpr size_t kChunk = 64 * 1024;
   size_t fed = check.start;
@@ -333,6 +332,11 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
         if (formatKnown && (channels != pcm->channels || rate != pcm->sampleRate)) {
           return Fail("the MP3 stream changes its format midway");
         }
+        if (!formatKnown) {
+          // The decoder's length estimate (exact with an encoder's info frame) saves regrowing.
+          off_t estimate = mpg123_length(mh);
+          if (estimate > 0) pcm->samples.reserve(static_cast<size_t>(estimate + 1152) * static_cast<size_t>(channels));
+        }
         pcm->channels = channels;
         pcm->sampleRate = static_cast<int>(rate);
         formatKnown = true;
@@ -349,7 +353,7 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
   }
   if (!formatKnown || pcm->channels < 1 || pcm->samples.empty()) return Fail("not an MP3 stream (nothing decoded)");
   pcm->samples.resize(static_cast<size_t>(pcm->frames()) * static_cast<size_t>(pcm->channels));
-  pcm->samples.shrink_to_fit();
+  if (pcm->samples.capacity() > pcm->samples.size() + pcm->samples.size() / 8) pcm->samples.shrink_to_fit();
   Result r;
   r.pcm = std::move(pcm);
   return r;
