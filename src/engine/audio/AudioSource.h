@@ -17,6 +17,7 @@ class AudioSystem;
 // moves on by about pitch x frame time every frame and never goes backwards (except by a seek, a
 // loop wrap or a new play). A one-shot plays over the clip with the source's pitch, volume and
 // filters; Stop and Pause hold one-shots too. isPlaying tells about the clip, not the one-shots.
+// Disabling the component stops it.
 class AudioSource : public Component {
  public:
   AudioSource();
