@@ -7,6 +7,8 @@
 #include "engine/Scene.h"
 #include "engine/render/Renderer.h"
 #include "platform/headless/HeadlessRenderer.h"
+#include "engine/audio/AudioSystem.h"
+#include "platform/headless/VirtualAudioDevice.h"
 
 namespace platform {
 
@@ -19,6 +21,13 @@ HeadlessHost::HeadlessHost(const Options& options) : deltaTime_(options.deltaTim
   SetScreenSize(options.screenWidth, options.screenHeight);
   engine_->Get<engine::Input>();
   engine::Application::SetBackend(&application_);
+  // Audio opens on first use; the virtual device consumes samples with the frame loop's real time.
+  engine_->Get<engine::AudioSystem>().SetDeviceFactory([this] { return std::make_unique<VirtualAudioDevice>(clock_); });
+}
+
+VirtualAudioDevice* HeadlessHost::audioDevice() {
+  auto* audio = engine_->Find<engine::AudioSystem>();
+  return audio && audio->isOpen() ? static_cast<VirtualAudioDevice*>(audio->device()) : nullptr;
 }
 
 HeadlessHost::~HeadlessHost() {

@@ -13,6 +13,7 @@
 namespace platform {
 
 class HeadlessRenderer;
+class VirtualAudioDevice;
 
 // Runs the engine without a window on a virtual clock. Tests and the headless executable drive
 // it frame by frame; real time and game time can be advanced apart.
@@ -78,6 +79,8 @@ class HeadlessHost {
 
   // Records the application's calls (addresses opened, clipboard).
   HeadlessApplication& application() { return application_; }
+  // The virtual audio output, once the audio system has opened it (null before).
+  VirtualAudioDevice* audioDevice();
 
   const engine::Log::Capture& log() const { return log_; }
   engine::Log::Capture& log() { return log_; }

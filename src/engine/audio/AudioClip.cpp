@@ -1,0 +1,209 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/io/Files.h"
+
+namespace engine {
+namespace {
+
+std::string StemOf(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
+
+struct Decoded {
+  std::shared_ptr<AudioPcm> pcm;
+  std::string error;
+};
+
+Decoded DecodeSource(const std::string& path, const std::vector<unsigned char>* bytes, AudioFileType type,
+                     const AudioDecoder::Progress& progress, const std::atomic<bool>* cancel) {
+  Decoded d;
+  std::optional<std::vector<unsigned char>> fileBytes;
+  if (!bytes) {
+    fileBytes = Files::ReadBytes(path);
+    if (!fileBytes) {
+      d.error = "cannot read " + path;
+      return d;
+    }
+    bytes = &*fileBytes;
+  }
+  auto result = AudioDecoder::Decode(bytes->data(), bytes->size(), type, progress, cancel);
+  d.pcm = std::move(result.pcm);
+  d.error = std::move(result.error);
+  return d;
+}
+
+void LogFailure(const std::string& name, const std::string& error) {
+  Log::Error("[Audio] Cannot load audio clip " + name + ": " + error);
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string AudioClip::PathFromAddress(const std::string& pathOrAddress) {
+  static const std::string scheme = "file://";
+  if (pathOrAddress.size() < scheme.size()) return pathOrAddress;
+  for (size_t i = 0; i < scheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(pathOrAddress[i])) != scheme[i]) return pathOrAddress;
+  }
+  std::string rest = pathOrAddress.substr(scheme.size());
+  // file://localhost/x and file:///x name the same file.
+  if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+  std::string path;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
+      path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
+      i += 2;
+    } else {
+      path += rest[i];
+    }
+  }
+  return path;
+}
+
+double AudioClip::length() const {
+  return frequency_ > 0 ? static_cast<double>(frames_) / frequency_ : 0.0;
+}
+
+void AudioClip::Install(std::shared_ptr<AudioPcm> pcm) {
+  frames_ = pcm->frames();
+  channels_ = pcm->channels;
+  frequency_ = pcm->sampleRate;
+  pcm_ = std::move(pcm);
+  state_ = LoadState::Loaded;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFromFile(const std::string& pathOrAddress, AudioFileType type,
+                                                   std::string* error) {
+  std::string path = PathFromAddress(pathOrAddress);
+  Decoded d = DecodeSource(path, nullptr, type, {}, nullptr);
+  if (!d.pcm) {
+    LogFailure(path, d.error);
+    if (error) *error = d.error;
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = StemOf(path);
+  clip->path_ = path;
+  clip->type_ = type;
+  clip->Install(std::move(d.pcm));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name, std::vector<unsigned char> bytes,
+                                                     AudioFileType type, std::string* error) {
+  auto kept = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+  Decoded d = DecodeSource({}, kept.get(), type, {}, nullptr);
+  if (!d.pcm) {
+    LogFailure(name, d.error);
+    if (error) *error = d.error;
+    return nullptr;
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = std::move(name);
+  clip->bytes_ = std::move(kept);
+  clip->type_ = type;
+  clip->Install(std::move(d.pcm));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, AudioPcm pcm) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = std::move(name);
+  if (pcm.channels < 1 || pcm.sampleRate < 1) {
+    Log::Error("[Audio] A clip needs at least one channel and a sample rate: " + clip->name_);
+    clip->state_ = LoadState::Failed;
+    return clip;
+  }
+  pcm.samples.resize(static_cast<size_t>(pcm.frames()) * static_cast<size_t>(pcm.channels));
+  clip->Install(std::make_shared<AudioPcm>(std::move(pcm)));
+  return clip;
+}
+
+bool AudioClip::UnloadAudioData() {
+  if (!pcm_) return false;
+  pcm_.reset();
+  state_ = LoadState::Unloaded;
+  return true;
+}
+
+bool AudioClip::LoadAudioData() {
+  if (pcm_) return true;
+  if (!canReload()) {
+    Log::Warning("[Audio] Clip " + name_ + " has nothing to load its data from");
+    return false;
+  }
+  Decoded d = DecodeSource(path_, bytes_.get(), type_, {}, nullptr);
+  if (!d.pcm) {
+    LogFailure(name_, d.error);
+    state_ = LoadState::Failed;
+    return false;
+  }
+  Install(std::move(d.pcm));
+  return true;
+}
+
+std::shared_ptr<AudioClipLoad> AudioClip::LoadFromFileAsync(const std::string& pathOrAddress, AudioFileType type) {
+  std::string path = PathFromAddress(pathOrAddress);
+  return AudioClipLoad::Start(StemOf(path), path, nullptr, type);
+}
+
+std::shared_ptr<AudioClipLoad> AudioClip::LoadFromMemoryAsync(std::string name, std::vector<unsigned char> bytes,
+                                                              AudioFileType type) {
+  return AudioClipLoad::Start(std::move(name), {}, std::make_shared<const std::vector<unsigned char>>(std::move(bytes)),
+                              type);
+}
+
+std::shared_ptr<AudioClipLoad> AudioClipLoad::Start(std::string name, std::string path,
+                                                    std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                                    AudioFileType type) {
+  auto op = std::make_shared<AudioClipLoad>();
+  auto finish = [op, name, path, bytes, type](Decoded d) {
+    if (!d.pcm) {
+      LogFailure(name, d.error);
+      op->Finish(false, d.error);
+      return;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = name;
+    clip->path_ = path;
+    clip->bytes_ = bytes;
+    clip->type_ = type;
+    clip->Install(std::move(d.pcm));
+    op->clip_ = std::move(clip);
+    op->Finish(true);
+  };
+  Engine* engine = Engine::TryCurrent();
+  if (!engine) {
+    finish(DecodeSource(path, bytes.get(), type, {}, nullptr));
+    return op;
+  }
+  AudioSystem& audio = engine->Get<AudioSystem>();
+  audio.RunWorker([&audio, op, path, bytes, type, finish](const std::atomic<bool>& cancel) {
+    float posted = 0.0f;
+    auto progress = [&](float p) {
+      // A few steps are enough for a progress bar; each one is a message to the frame loop.
+      if (p - posted < 0.05f && p < 1.0f) return;
+      posted = p;
+      audio.PostToFrameLoop([op, p] {
+        if (!op->isDone()) op->SetProgress(std::min(p, 0.99f));
+      });
+    };
+    Decoded d = DecodeSource(path, bytes.get(), type, progress, &cancel);
+    audio.PostToFrameLoop([finish, d = std::move(d)]() mutable { finish(std::move(d)); });
+  });
+  return op;
+}
+
+}  // namespace engine

@@ -1,0 +1,397 @@
+#include "engine/audio/AudioRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace engine {
+namespace {
+
+// The pitch shifter reads a delay line through two crossfaded taps; a longer window sounds
+// smoother on sustained tones, a shorter one smears transients less.
+constexpr int kDelayFrames = 4096;
+constexpr double kShiftWindow = 2048.0;
+
+}  // namespace
+
+AudioRenderer::AudioRenderer()
+    : sources_(std::make_unique<Source[]>(kMaxSources)), published_(std::make_unique<Published[]>(kMaxSources)) {
+  pending_.reserve(256);
+  processing_.reserve(256);
+  Configure(format_);
+}
+
+AudioRenderer::~AudioRenderer() = default;
+
+void AudioRenderer::Configure(const AudioFormat& format) {
+  format_ = format;
+  format_.channels = std::clamp(format_.channels, 1, kMaxChannels);
+  if (format_.sampleRate <= 0) format_.sampleRate = 48000;
+  ApplyCommands();
+  for (int i = 0; i < kMaxSources; ++i) {
+    Source& s = sources_[i];
+    s.pcm.reset();
+    s.active = false;
+    s.ended = false;
+    s.pos = 0.0;
+    s.gain = 0.0f;
+    s.lowPass = Biquad{};
+    s.highPass = Biquad{};
+    Publish(i, 0.0, 0.0);
+  }
+  for (auto& o : oneShots_) o = OneShot{};
+  for (auto& g : groups_) {
+    g.delay.assign(static_cast<size_t>(kDelayFrames * format_.channels), 0.0f);
+    g.write = 0;
+    g.phase = 0.0;
+  }
+  scratch_.assign(static_cast<size_t>(kMaxBlock * format_.channels), 0.0f);
+  bus_.assign(static_cast<size_t>(kMaxGroups * kMaxBlock * format_.channels), 0.0f);
+  blockStart_.assign(kMaxSources, 0.0);
+  appliedMaster_ = masterVolume_;
+}
+
+void AudioRenderer::Push(AudioCommand command) {
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  pending_.push_back(std::move(command));
+}
+
+void AudioRenderer::ApplyCommands() {
+  {
+    // The mixer never waits for the main thread: a busy queue is read on the next block.
+    std::unique_lock<std::mutex> lock(queueMutex_, std::try_to_lock);
+    if (!lock.owns_lock() || pending_.empty()) return;
+    std::swap(pending_, processing_);
+  }
+  for (auto& c : processing_) {
+    Apply(c);
+    if (c.pcm) Retire(std::move(c.pcm));
+  }
+  processing_.clear();
+}
+
+void AudioRenderer::Apply(AudioCommand& c) {
+  if (c.type == AudioCommand::Type::Global) {
+    masterVolume_ = std::max(0.0f, c.value0);
+    masterPaused_ = c.flag;
+    return;
+  }
+  if (c.type == AudioCommand::Type::Group) {
+    if (c.slot < 0 || c.slot >= kMaxGroups) return;
+    groups_[c.slot].gain = std::max(0.0f, c.value0);
+    groups_[c.slot].pitchShift = std::clamp(c.value1, 0.25f, 4.0f);
+    return;
+  }
+  if (c.slot < 0 || c.slot >= kMaxSources) return;
+  Source& s = sources_[c.slot];
+  s.used = true;
+  s.ack = std::max(s.ack, c.seq);
+  s.params = c.params;
+  s.params.group = std::clamp(s.params.group, 0, kMaxGroups - 1);
+  switch (c.type) {
+    case AudioCommand::Type::Params: break;
+    case AudioCommand::Type::Start:
+      Retire(std::move(s.pcm));
+      s.pcm = std::move(c.pcm);
+      s.pos = std::max(0.0, c.position);
+      s.active = s.pcm != nullptr && s.pcm->frames() > 0;
+      s.ended = false;
+      break;
+    case AudioCommand::Type::Seek: s.pos = std::max(0.0, c.position); break;
+    case AudioCommand::Type::Stop:
+    case AudioCommand::Type::Release:
+      Retire(std::move(s.pcm));
+      s.active = false;
+      s.ended = false;
+      s.pos = 0.0;
+      for (auto& o : oneShots_) {
+        if (o.owner == c.slot) {
+          Retire(std::move(o.pcm));
+          o.owner = -1;
+        }
+      }
+      if (c.type == AudioCommand::Type::Release) {
+        s = Source{};
+        s.ack = c.seq;
+      }
+      break;
+    case AudioCommand::Type::OneShot: {
+      if (!c.pcm || c.pcm->frames() == 0) break;
+      auto it = std::find_if(oneShots_.begin(), oneShots_.end(), [](const OneShot& o) { return o.owner < 0; });
+      if (it == oneShots_.end()) break;  // every one-shot voice busy: the new one is dropped
+      it->owner = c.slot;
+      it->pcm = std::move(c.pcm);
+      it->pos = 0.0;
+      it->scale = std::max(0.0f, c.value0);
+      break;
+    }
+    default: break;
+  }
+}
+
+void AudioRenderer::Retire(std::shared_ptr<const AudioPcm> pcm) {
+  if (!pcm) return;
+  std::uint64_t head = retireHead_.load(std::memory_order_relaxed);
+  if (head - retireTail_.load(std::memory_order_acquire) >= kRetireSlots) return;  // full: freed here
+  retired_[head % kRetireSlots] = std::move(pcm);
+  retireHead_.store(head + 1, std::memory_order_release);
+}
+
+void AudioRenderer::DrainRetired() {
+  std::uint64_t tail = retireTail_.load(std::memory_order_relaxed);
+  std::uint64_t head = retireHead_.load(std::memory_order_acquire);
+  for (; tail < head; ++tail) retired_[tail % kRetireSlots].reset();
+  retireTail_.store(tail, std::memory_order_release);
+}
+
+double AudioRenderer::StepOf(const Source& s) const {
+  if (!s.pcm) return 0.0;
+  return static_cast<double>(s.pcm->sampleRate) / format_.sampleRate * std::max(0.0f, s.params.pitch);
+}
+
+void AudioRenderer::Render(float* out, int frames, double stamp) {
+  ApplyCommands();
+  for (int i = 0; i < kMaxSources; ++i) blockStart_[i] = sources_[i].pos;
+  int done = 0;
+  while (done < frames) {
+    int n = std::min(kMaxBlock, frames - done);
+    RenderBlock(out + static_cast<size_t>(done) * format_.channels, n);
+    done += n;
+  }
+  for (int i = 0; i < kMaxSources; ++i) {
+    if (sources_[i].used) Publish(i, blockStart_[i], stamp);
+  }
+  framesRendered_.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
+}
+
+void AudioRenderer::Publish(int slot, double posStart, double stamp) {
+  const Source& s = sources_[slot];
+  Published& p = published_[slot];
+  bool moving = s.active && !s.params.paused && !masterPaused_;
+  double speed = moving ? StepOf(s) * format_.sampleRate : 0.0;
+  double advanced = s.pos - posStart;
+  if (advanced < 0.0 && s.pcm) advanced += static_cast<double>(s.pcm->frames());
+  VoiceSnapshot::State state = s.active
+                                   ? (s.params.paused ? VoiceSnapshot::State::Paused : VoiceSnapshot::State::Playing)
+                                   : (s.ended ? VoiceSnapshot::State::Ended : VoiceSnapshot::State::Stopped);
+  std::uint32_t seq = p.seq.load(std::memory_order_relaxed);
+  p.seq.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  p.posStart.store(posStart, std::memory_order_relaxed);
+  p.posEnd.store(s.pos, std::memory_order_relaxed);
+  p.advanced.store(std::max(0.0, advanced), std::memory_order_relaxed);
+  p.stamp.store(stamp, std::memory_order_relaxed);
+  p.speed.store(speed, std::memory_order_relaxed);
+  p.ack.store(s.ack, std::memory_order_relaxed);
+  p.state.store(static_cast<int>(state), std::memory_order_relaxed);
+  p.seq.store(seq + 2, std::memory_order_release);
+}
+
+bool AudioRenderer::ReadSnapshot(int slot, VoiceSnapshot& out) const {
+  if (slot < 0 || slot >= kMaxSources) return false;
+  const Published& p = published_[slot];
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::uint32_t before = p.seq.load(std::memory_order_acquire);
+    if (before & 1) continue;
+    out.posStart = p.posStart.load(std::memory_order_relaxed);
+    out.posEnd = p.posEnd.load(std::memory_order_relaxed);
+    out.advanced = p.advanced.load(std::memory_order_relaxed);
+    out.stamp = p.stamp.load(std::memory_order_relaxed);
+    out.speed = p.speed.load(std::memory_order_relaxed);
+    out.ack = p.ack.load(std::memory_order_relaxed);
+    out.state = static_cast<VoiceSnapshot::State>(p.state.load(std::memory_order_relaxed));
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (p.seq.load(std::memory_order_relaxed) == before) return true;
+  }
+  return false;
+}
+
+bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool loop, float scale, float* into,
+                             int frames) {
+  const std::int64_t length = pcm.frames();
+  const int inCh = pcm.channels;
+  const int outCh = format_.channels;
+  const float* data = pcm.samples.data();
+  const double len = static_cast<double>(length);
+  for (int i = 0; i < frames; ++i) {
+    if (pos >= len) {
+      if (!loop || length == 0) return false;
+      pos = std::fmod(pos, len);
+    }
+    std::int64_t i0 = static_cast<std::int64_t>(pos);
+    float frac = static_cast<float>(pos - static_cast<double>(i0));
+    std::int64_t i1 = i0 + 1;
+    bool haveNext = true;
+    if (i1 >= length) {
+      haveNext = loop;
+      i1 = 0;
+    }
+    const float* a = data + i0 * inCh;
+    const float* b = data + i1 * inCh;
+    float* o = into + static_cast<size_t>(i) * outCh;
+    if (outCh == 1 && inCh > 1) {
+      float va = 0.5f * (a[0] + a[1]);
+      float vb = haveNext ? 0.5f * (b[0] + b[1]) : 0.0f;
+      o[0] += (va + (vb - va) * frac) * scale;
+    } else {
+      for (int c = 0; c < outCh; ++c) {
+        int src = inCh == 1 ? 0 : std::min(c, inCh - 1);
+        float va = a[src];
+        float vb = haveNext ? b[src] : 0.0f;
+        o[c] += (va + (vb - va) * frac) * scale;
+      }
+    }
+    pos += step;
+  }
+  if (pos >= len && !loop) return false;
+  return true;
+}
+
+void AudioRenderer::Filter(Biquad& f, bool highPass, float cutoff, float q, bool enabled, float* buffer, int frames) {
+  if (!enabled) {
+    if (f.cutoff >= 0) f = Biquad{};
+    return;
+  }
+  const int ch = format_.channels;
+  if (f.cutoff != cutoff || f.q != q) {
+    // Audio-cookbook second-order sections.
+    double fs = format_.sampleRate;
+    double f0 = std::clamp(static_cast<double>(cutoff), 10.0, fs * 0.45);
+    double qq = std::max(0.1, static_cast<double>(q));
+    double w0 = 2.0 * std::numbers::pi * f0 / fs;
+    double cw = std::cos(w0), alpha = std::sin(w0) / (2.0 * qq);
+    double a0 = 1.0 + alpha;
+    double b0, b1;
+    if (highPass) {
+      b0 = (1.0 + cw) / 2.0;
+      b1 = -(1.0 + cw);
+    } else {
+      b0 = (1.0 - cw) / 2.0;
+      b1 = 1.0 - cw;
+    }
+    f.b0 = static_cast<float>(b0 / a0);
+    f.b1 = static_cast<float>(b1 / a0);
+    f.b2 = static_cast<float>(b0 / a0);
+    f.a1 = static_cast<float>(-2.0 * cw / a0);
+    f.a2 = static_cast<float>((1.0 - alpha) / a0);
+    f.cutoff = cutoff;
+    f.q = q;
+  }
+  for (int i = 0; i < frames; ++i) {
+    for (int c = 0; c < ch; ++c) {
+      float& x = buffer[static_cast<size_t>(i) * ch + c];
+      float y = f.b0 * x + f.z1[c];
+      f.z1[c] = f.b1 * x - f.a1 * y + f.z2[c];
+      f.z2[c] = f.b2 * x - f.a2 * y;
+      x = y;
+    }
+  }
+}
+
+void AudioRenderer::PitchShift(Group& g, float* buffer, int frames) {
+  const int ch = format_.channels;
+  const double rate = (1.0 - static_cast<double>(g.pitchShift)) / kShiftWindow;
+  for (int i = 0; i < frames; ++i) {
+    float* frame = buffer + static_cast<size_t>(i) * ch;
+    std::memcpy(g.delay.data() + static_cast<size_t>(g.write) * ch, frame, sizeof(float) * static_cast<size_t>(ch));
+    double phases[2] = {g.phase, g.phase + 0.5 >= 1.0 ? g.phase - 0.5 : g.phase + 0.5};
+    for (int c = 0; c < ch; ++c) frame[c] = 0.0f;
+    for (double phase : phases) {
+      double delay = 1.0 + phase * kShiftWindow;
+      double read = static_cast<double>(g.write) - delay;
+      if (read < 0) read += kDelayFrames;
+      int r0 = static_cast<int>(read);
+      float frac = static_cast<float>(read - r0);
+      int r1 = (r0 + 1) % kDelayFrames;
+      float weight = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * phase));
+      const float* a = g.delay.data() + static_cast<size_t>(r0) * ch;
+      const float* b = g.delay.data() + static_cast<size_t>(r1) * ch;
+      for (int c = 0; c < ch; ++c) frame[c] += (a[c] + (b[c] - a[c]) * frac) * weight;
+    }
+    g.phase += rate;
+    if (g.phase >= 1.0) g.phase -= 1.0;
+    if (g.phase < 0.0) g.phase += 1.0;
+    g.write = (g.write + 1) % kDelayFrames;
+  }
+}
+
+void AudioRenderer::RenderBlock(float* out, int frames) {
+  const int ch = format_.channels;
+  const size_t samples = static_cast<size_t>(frames) * ch;
+  std::fill(out, out + samples, 0.0f);
+  if (masterPaused_) return;
+  const size_t busStride = static_cast<size_t>(kMaxBlock) * ch;
+  for (auto& g : groups_) g.touched = false;
+
+  for (int slot = 0; slot < kMaxSources; ++slot) {
+    Source& s = sources_[slot];
+    if (!s.used || s.params.paused) continue;
+    bool hasOneShot = false;
+    for (const auto& o : oneShots_) hasOneShot |= o.owner == slot;
+    if (!s.active && !hasOneShot) continue;
+    float* scratch = scratch_.data();
+    std::fill(scratch, scratch + samples, 0.0f);
+    if (s.active) {
+      if (!MixVoice(*s.pcm, s.pos, StepOf(s), s.params.loop, 1.0f, scratch, frames)) {
+        s.active = false;
+        s.ended = true;
+        s.pos = static_cast<double>(s.pcm->frames());
+      }
+    }
+    if (hasOneShot) {
+      double pitch = std::max(0.0f, s.params.pitch);
+      for (auto& o : oneShots_) {
+        if (o.owner != slot) continue;
+        double step = static_cast<double>(o.pcm->sampleRate) / format_.sampleRate * pitch;
+        if (!MixVoice(*o.pcm, o.pos, step, false, o.scale, scratch, frames)) {
+          Retire(std::move(o.pcm));
+          o.owner = -1;
+        }
+      }
+    }
+    Filter(s.lowPass, false, s.params.lowPassCutoff, s.params.lowPassQ, s.params.lowPass, scratch, frames);
+    Filter(s.highPass, true, s.params.highPassCutoff, s.params.highPassQ, s.params.highPass, scratch, frames);
+    // Gain moves across the block so per-frame volume changes do not click.
+    float target = s.params.mute ? 0.0f : std::max(0.0f, s.params.volume);
+    float from = s.gain;
+    Group& g = groups_[s.params.group];
+    float* bus = bus_.data() + busStride * static_cast<size_t>(s.params.group);
+    if (!g.touched) {
+      std::fill(bus, bus + samples, 0.0f);
+      g.touched = true;
+    }
+    for (int i = 0; i < frames; ++i) {
+      float gain = from + (target - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
+      for (int c = 0; c < ch; ++c)
+        bus[static_cast<size_t>(i) * ch + c] += scratch[static_cast<size_t>(i) * ch + c] * gain;
+    }
+    s.gain = target;
+  }
+
+  for (int gi = 0; gi < kMaxGroups; ++gi) {
+    Group& g = groups_[gi];
+    if (!g.touched && std::abs(g.pitchShift - 1.0f) < 1e-4f) continue;
+    float* bus = bus_.data() + busStride * static_cast<size_t>(gi);
+    if (!g.touched) std::fill(bus, bus + samples, 0.0f);
+    if (std::abs(g.pitchShift - 1.0f) >= 1e-4f) PitchShift(g, bus, frames);
+    float from = g.appliedGain;
+    for (int i = 0; i < frames; ++i) {
+      float gain = from + (g.gain - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
+      for (int c = 0; c < ch; ++c) out[static_cast<size_t>(i) * ch + c] += bus[static_cast<size_t>(i) * ch + c] * gain;
+    }
+    g.appliedGain = g.gain;
+  }
+
+  float from = appliedMaster_;
+  for (int i = 0; i < frames; ++i) {
+    float gain = from + (masterVolume_ - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
+    for (int c = 0; c < ch; ++c) {
+      float& v = out[static_cast<size_t>(i) * ch + c];
+      v = std::clamp(v * gain, -1.0f, 1.0f);
+    }
+  }
+  appliedMaster_ = masterVolume_;
+}
+
+}  // namespace engine

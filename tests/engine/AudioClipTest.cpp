@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/io/Files.h"
+#include "platform/headless/HeadlessHost.h"
+
+namespace {
+
+using engine::AudioClip;
+using engine::AudioFileType;
+
+std::string FixturePath(const std::string& name) {
+  return std::string(DRAVONQUIL_SOURCE_DIR) + "/tests/fixtures/audio/" + name;
+}
+
+std::vector<unsigned char> Fixture(const std::string& name) {
+  return engine::Files::ReadBytes(FixturePath(name)).value_or(std::vector<unsigned char>{});
+}
+
+// Frames until the worker's result arrives; a frame of an empty scene is so short that the bound
+// is large, and each frame gives the worker the processor once.
+bool StepUntilDone(platform::HeadlessHost& host, const engine::AsyncOperation& op) {
+  for (int frame = 0; frame < 2'000'000 && !op.isDone(); ++frame) {
+    host.Step();
+    std::this_thread::yield();
+  }
+  return op.isDone();
+}
+
+TEST(AudioClipTest, LoadsFromPathAddressAndMemory) {
+  platform::HeadlessHost host;
+  auto fromPath = AudioClip::LoadFromFile(FixturePath("tone440_mono_44k.mp3"));
+  auto fromAddress = AudioClip::LoadFromFile("file://" + FixturePath("tone440_mono_44k.mp3"), AudioFileType::Mpeg);
+  auto fromMemory = AudioClip::LoadFromMemory("download", Fixture("tone440_mono_44k.mp3"), AudioFileType::Mpeg);
+  for (const auto& clip : {fromPath, fromAddress, fromMemory}) {
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_EQ(clip->frequency(), 44100);
+    EXPECT_NEAR(clip->length(), 1.0, 0.03);
+    EXPECT_EQ(clip->samples(), clip->pcm()->frames());
+    EXPECT_DOUBLE_EQ(clip->length(), static_cast<double>(clip->samples()) / 44100);
+  }
+  EXPECT_EQ(fromPath->name(), "tone440_mono_44k");
+  EXPECT_EQ(fromMemory->name(), "download");
+  ASSERT_NE(fromMemory->rawBytes(), nullptr);
+  EXPECT_EQ(fromMemory->rawBytes()->size(), Fixture("tone440_mono_44k.mp3").size());
+  // Identity: the same clip compares equal through every handle, another load of the same file does not.
+  std::shared_ptr<AudioClip> again = fromPath;
+  EXPECT_EQ(again, fromPath);
+  EXPECT_NE(fromPath, fromAddress);
+}
+
+TEST(AudioClipTest, AddressesBecomePaths) {
+  EXPECT_EQ(AudioClip::PathFromAddress("file:///tmp/a%20b.mp3"), "/tmp/a b.mp3");
+  EXPECT_EQ(AudioClip::PathFromAddress("FILE://localhost/x/y.wav"), "/x/y.wav");
+  EXPECT_EQ(AudioClip::PathFromAddress("/plain/path.mp3"), "/plain/path.mp3");
+}
+
+TEST(AudioClipTest, UnloadsAndReloadsItsData) {
+  platform::HeadlessHost host;
+  auto fromFile = AudioClip::LoadFromFile(FixturePath("tone440_16bit_stereo.wav"));
+  auto fromBytes = AudioClip::LoadFromMemory("wav", Fixture("tone440_16bit_stereo.wav"));
+  engine::AudioPcm pcm{{0.1f, 0.2f}, 1, 8000};
+  auto made = AudioClip::FromPcm("made", pcm);
+  for (const auto& clip : {fromFile, fromBytes, made}) {
+    ASSERT_NE(clip, nullptr);
+    auto samples = clip->samples();
+    EXPECT_TRUE(clip->UnloadAudioData());
+    EXPECT_FALSE(clip->isLoaded());
+    EXPECT_EQ(clip->loadState(), AudioClip::LoadState::Unloaded);
+    EXPECT_EQ(clip->samples(), samples);
+    EXPECT_EQ(clip->LoadAudioData(), clip != made);
+    if (clip != made) {
+      EXPECT_EQ(clip->pcm()->frames(), samples);
+    }
+  }
+}
+
+TEST(AudioClipTest, BrokenFilesGiveNoClipAndALoggedReason) {
+  platform::HeadlessHost host;
+  auto mp3 = Fixture("tone440_mono_44k.mp3");
+  std::string error;
+  EXPECT_EQ(AudioClip::LoadFromMemory("cut", {mp3.begin(), mp3.begin() + mp3.size() / 3}, AudioFileType::Mpeg, &error),
+            nullptr);
+  EXPECT_NE(error.find("truncated"), std::string::npos);
+  EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, "cut"));
+  EXPECT_EQ(AudioClip::LoadFromFile(FixturePath("missing.mp3"), AudioFileType::Auto, &error), nullptr);
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+TEST(AudioClipTest, DecodesOnAWorkerAndFinishesOnTheFrameLoop) {
+  platform::HeadlessHost host;
+  auto load = AudioClip::LoadFromFileAsync("file://" + FixturePath("tone1k_stereo_48k.mp3"));
+  int completions = 0;
+  load->OnCompleted([&](engine::AsyncOperation&) { ++completions; });
+  EXPECT_FALSE(load->isDone());
+  ASSERT_TRUE(StepUntilDone(host, *load));
+  ASSERT_TRUE(load->succeeded()) << load->error();
+  EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+  ASSERT_NE(load->clip(), nullptr);
+  EXPECT_EQ(load->clip()->channels(), 2);
+  EXPECT_NEAR(load->clip()->length(), 0.5, 0.03);
+  EXPECT_EQ(completions, 1);
+
+  auto wav = Fixture("tone440_24bit_mono.wav");
+  auto broken = AudioClip::LoadFromMemoryAsync("broken", {wav.begin(), wav.begin() + wav.size() / 2});
+  int failures = 0;
+  broken->OnCompleted([&](engine::AsyncOperation& op) { failures += op.succeeded() ? 0 : 1; });
+  ASSERT_TRUE(StepUntilDone(host, *broken));
+  EXPECT_EQ(broken->clip(), nullptr);
+  EXPECT_NE(broken->error().find("truncated"), std::string::npos);
+  host.Step(3);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST(AudioClipTest, WorkersStillRunningAtShutdownAreJoined) {
+  auto mp3 = Fixture("tone1k_stereo_48k.mp3");
+  std::shared_ptr<engine::AudioClipLoad> load;
+  {
+    platform::HeadlessHost host;
+    load = AudioClip::LoadFromMemoryAsync("late", mp3);
+  }
+  // Nothing drained the queue, so the load is left unfinished, but nothing crashed.
+  EXPECT_FALSE(load->isDone());
+}
+
+}  // namespace

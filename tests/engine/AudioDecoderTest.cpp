@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioDecoder.h"
+#include "engine/io/Files.h"
+
+namespace {
+
+using engine::AudioDecoder;
+using engine::AudioFileType;
+using engine::AudioPcm;
+
+std::vector<unsigned char> Fixture(const std::string& name) {
+  auto bytes = engine::Files::ReadBytes(std::string(DRAVONQUIL_SOURCE_DIR) + "/tests/fixtures/audio/" + name);
+  EXPECT_TRUE(bytes.has_value()) << name;
+  return bytes.value_or(std::vector<unsigned char>{});
+}
+
+float Peak(const AudioPcm& pcm) {
+  float peak = 0.0f;
+  for (float s : pcm.samples) peak = std::max(peak, std::abs(s));
+  return peak;
+}
+
+// Zero crossings per second of the first channel, which is twice the tone's frequency.
+double ToneFrequency(const AudioPcm& pcm) {
+  int crossings = 0;
+  for (std::int64_t i = 1; i < pcm.frames(); ++i) {
+    float a = pcm.samples[(i - 1) * pcm.channels], b = pcm.samples[i * pcm.channels];
+    if ((a < 0.0f) != (b < 0.0f)) ++crossings;
+  }
+  return crossings / pcm.seconds() / 2.0;
+}
+
+TEST(AudioDecoderTest, DecodesCommittedTonesWithTheirFormat) {
+  struct Case {
+    const char* file;
+    int channels;
+    int rate;
+    double seconds;
+    double frequency;
+  };
+  const Case cases[] = {
+      {"tone440_mono_44k.mp3", 1, 44100, 1.0, 440},      {"tone1k_stereo_48k.mp3", 2, 48000, 0.5, 1000},
+      {"tone440_16bit_stereo.wav", 2, 44100, 0.25, 440}, {"tone440_24bit_mono.wav", 1, 48000, 0.25, 440},
+      {"tone440_float_mono.wav", 1, 48000, 0.1, 440},    {"tone440_8bit_mono.wav", 1, 22050, 0.25, 440},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto bytes = Fixture(c.file);
+    auto result = AudioDecoder::Decode(bytes.data(), bytes.size(), AudioFileType::Auto);
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.pcm->channels, c.channels);
+    EXPECT_EQ(result.pcm->sampleRate, c.rate);
+    // MP3 frames round the length up to whole frames unless the encoder's gap data trims them.
+    EXPECT_NEAR(result.pcm->seconds(), c.seconds, 0.03);
+    EXPECT_NEAR(Peak(*result.pcm), 0.5f, 0.06f);
+    EXPECT_NEAR(ToneFrequency(*result.pcm), c.frequency, c.frequency * 0.03);
+  }
+}
+
+TEST(AudioDecoderTest, WavRoundTripKeepsSamplesForEverySampleSize) {
+  AudioPcm pcm;
+  pcm.channels = 2;
+  pcm.sampleRate = 32000;
+  for (int i = 0; i < 1000; ++i) pcm.samples.push_back(std::sin(i * 0.05f) * 0.8f), pcm.samples.push_back(-0.25f);
+  struct Case {
+    int bits;
+    float tolerance;
+  };
+  for (auto c : {Case{8, 1.0f / 100}, Case{16, 1.0f / 30000}, Case{24, 1e-6f}, Case{32, 1e-6f}, Case{-32, 0.0f}}) {
+    SCOPED_TRACE(c.bits);
+    auto bytes = AudioDecoder::EncodeWav(pcm, c.bits);
+    auto result = AudioDecoder::DecodeWav(bytes.data(), bytes.size());
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.pcm->samples.size(), pcm.samples.size());
+    EXPECT_EQ(result.pcm->sampleRate, 32000);
+    for (size_t i = 0; i < pcm.samples.size(); ++i) ASSERT_NEAR(result.pcm->samples[i], pcm.samples[i], c.tolerance);
+  }
+}
+
+TEST(AudioDecoderTest, RefusesTruncatedAndForeignBytesWithAReason) {
+  auto mp3 = Fixture("tone440_mono_44k.mp3");
+  auto wav = Fixture("tone440_16bit_stereo.wav");
+  std::string text = "<html><body>404 Not Found</body></html>";
+  std::vector<unsigned char> noise(5000);
+  unsigned state = 12345;
+  for (auto& b : noise) b = static_cast<unsigned char>((state = state * 1103515245u + 12345u) >> 24);
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    AudioFileType type;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"mp3 cut mid-frame", {mp3.begin(), mp3.begin() + mp3.size() / 2 + 7}, AudioFileType::Mpeg, "truncated"},
+      {"mp3 cut inside the first frame", {mp3.begin(), mp3.begin() + 100}, AudioFileType::Mpeg, "truncated"},
+      {"mp3 cut after a few frames", {mp3.begin(), mp3.begin() + 209 * 10}, AudioFileType::Mpeg, "truncated"},
+      {"error page as mp3", {text.begin(), text.end()}, AudioFileType::Mpeg, "not an MP3"},
+      {"noise as mp3", noise, AudioFileType::Auto, "MP3"},
+      {"wav as mp3", wav, AudioFileType::Mpeg, "not an MP3"},
+      {"wav cut in its data", {wav.begin(), wav.begin() + 3000}, AudioFileType::Wav, "truncated"},
+      {"wav cut in its header", {wav.begin(), wav.begin() + 30}, AudioFileType::Wav, "truncated"},
+      {"empty", {}, AudioFileType::Auto, "empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto result = AudioDecoder::Decode(c.bytes.data(), c.bytes.size(), c.type);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+  }
+}
+
+}  // namespace
