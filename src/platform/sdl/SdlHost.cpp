@@ -7,10 +7,13 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/KeyboardFingers.h"
 #include "engine/render/Renderer.h"
 #include "platform/common/SdlRenderBackend.h"
 #include "platform/common/SoftwareCanvas.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlAudioDeviceEvents.h"
 
 namespace platform {
 namespace {
@@ -27,6 +30,8 @@ SdlHost::SdlHost(const Options& options) : options_(options) {
   engine_ = std::make_unique<engine::Engine>(clock_);
   engine_->Get<engine::Input>();
   engine::Application::SetBackend(&application_);
+  // Sound goes to the machine's output; the audio system opens it on first use.
+  engine_->Get<engine::AudioSystem>().SetDeviceFactory(SdlAudioDevice::Factory());
 }
 
 SdlHost::~SdlHost() {
@@ -119,6 +124,10 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
   engine::Input& input = engine_->Get<engine::Input>();
   switch (e.type) {
     case SDL_QUIT: engine_->Quit(); break;
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED:
+      HandleSdlAudioDeviceEvent(e.adevice.type, e.adevice.which, e.adevice.iscapture != 0);
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
