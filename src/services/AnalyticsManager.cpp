@@ -1,6 +1,8 @@
 #include "services/AnalyticsManager.h"
 
 #include "engine/storage/PlayerPrefs.h"
+#include "services/TrackCounter.h"
+#include "shell/AudioDeviceInfo.h"
 #include "shell/GameSystem.h"
 #include "ui/ButtonID.h"
 
@@ -52,7 +54,28 @@ void AnalyticsManager::LogButtonClick(ButtonID id) {
   if (id == ButtonID::Building) Count("button_click");
 }
 
+std::string ToText(AudioEvent event) {
+  return event == AudioEvent::extaudio_connect ? "extaudio_connect" : "extaudio_disconnect";
+}
+
+void AnalyticsManager::LogAudioEvent(AudioEvent event, const AudioDeviceInfo& info) {
+  if (!GameSystem::FirebaseAvailable) return;
+  int count = TrackCounter::OnCounter(event);
+  const std::string name = ToText(event);
+  lastParams_[name] = {{"type", ToText(info.deviceType)},
+                       {"raw_type", info.deviceRawType},
+                       {"name", info.deviceName},
+                       {"int_accumulated_count", std::to_string(count)}};
+  Count(name);
+}
+
+std::map<std::string, std::string> AnalyticsManager::lastParams(const std::string& name) {
+  auto it = lastParams_.find(name);
+  return it == lastParams_.end() ? std::map<std::string, std::string>{} : it->second;
+}
+
 void AnalyticsManager::ResetForTests() {
+  lastParams_.clear();
   adLocation_ = AdsLocation::loading;
   songLocation_ = ScreenLocation::building;
   sent_.clear();

@@ -13,6 +13,11 @@ enum class ScreenLocation { building = 3 };
 enum class FnEvent { fn_loading_start = 0, fn_loading_end = 1, fn_song_ap = 4 };
 
 enum class ButtonID;
+struct AudioDeviceInfo;
+
+// Audio-output events.
+enum class AudioEvent { extaudio_connect = 0, extaudio_disconnect = 1 };
+std::string ToText(AudioEvent event);
 
 std::string ToText(AdsLocation location);
 std::string ToText(ScreenLocation location);
@@ -27,6 +32,10 @@ class AnalyticsManager {
   static void SendFnEvent(FnEvent event, const std::map<std::string, std::string>& params = {});
   static void SongEnd();
   static void LogButtonClick(ButtonID id);
+  // Counts and sends an output change; nothing while analytics are unavailable.
+  static void LogAudioEvent(AudioEvent event, const AudioDeviceInfo& info);
+  // The parameters of the last event sent under a name (tests read them).
+  static std::map<std::string, std::string> lastParams(const std::string& name);
 
   static AdsLocation adLocation() { return adLocation_; }
   static ScreenLocation songLocation() { return songLocation_; }
@@ -39,4 +48,5 @@ class AnalyticsManager {
   static inline AdsLocation adLocation_ = AdsLocation::loading;
   static inline ScreenLocation songLocation_ = ScreenLocation::building;
   static inline std::map<std::string, int> sent_;
+  static inline std::map<std::string, std::map<std::string, std::string>> lastParams_;
 };

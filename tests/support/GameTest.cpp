@@ -5,6 +5,7 @@
 #include "run/GameplaySceneManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/IronSourceAdapter.h"
+#include "shell/AudioDeviceManager.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/GameScenes.h"
 #include "shell/GameSystem.h"
@@ -30,6 +31,7 @@ void ResetGameStatics() {
   DeepLinkManager::PendingNavigation = DeeplinkScreen::None;
   DeepLinkManager::onDeepLinkNavigate.Clear();
   AnalyticsManager::ResetForTests();
+  AudioDeviceManager::ResetForTests();
   IronSourceAdapter::ResetForTests();
   SongManager::isTutorial = false;
   SongPlayer::OnSongEnd.Clear();

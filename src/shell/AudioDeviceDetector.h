@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "shell/AudioDeviceInfo.h"
+
+// Receives the platform's output messages, keeps the output last reported as current and raises
+// per-device events. One for the process.
+class AudioDeviceDetector : public engine::Component {
+ public:
+  static constexpr float kRefreshDelay = 1.0f;
+
+  // The one detector, found or made ("AudioDeviceInfo", kept across loads) on first use.
+  static AudioDeviceDetector* Instance();
+
+  AudioDeviceDetector();
+  ~AudioDeviceDetector() override;
+  void Awake() override;
+  void OnDestroy() override;
+
+  AudioDeviceInfoPtr GetInfo();
+  void RegisterAudioDeviceEvents();
+
+  // The messages the platform sends, each with a device text "name;raw type".
+  void OnAudioDeviceAddedAndroid(const std::string& text);
+  void OnAudioDeviceRemovedAndroid(const std::string& text);
+
+  engine::Event<AudioDeviceInfoPtr> OnAudioDeviceAdded;
+  engine::Event<AudioDeviceInfoPtr> OnAudioDeviceRemoved;
+
+  // Replaces the platform adapter (tests stand in for the platform).
+  void SetAudioDevice(std::unique_ptr<IAudioDevice> device) { audioDevice = std::move(device); }
+  int refreshCount() const { return refreshCount_; }
+
+ private:
+  void HandleMessage(const std::string& text, bool added);
+  void ScheduleRefresh();
+  void Refresh();
+
+  std::unique_ptr<IAudioDevice> audioDevice;
+  AudioDeviceInfoPtr currentDeviceInfo;
+  bool isRegistered = false;
+  std::string refreshId_;
+  int refreshCount_ = 0;
+
+  static inline engine::Ref<AudioDeviceDetector> instance_;
+  static inline bool created_ = false;
+};
