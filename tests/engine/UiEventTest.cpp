@@ -121,7 +121,8 @@ TEST(UiEvents, AFullScreenBlockerStopsClicksBehindIt) {
   host.Step();
   host.Tap({540, 960});
   EXPECT_EQ(clicks, 1);
-  auto* blocker = uitest::MakeImage("blocker", canvas->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0}, engine::Color::Clear());
+  auto* blocker =
+      uitest::MakeImage("blocker", canvas->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0}, engine::Color::Clear());
   host.Tap({540, 960});
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(engine::EventSystem::current().IsPointerOverUI({10, 10}));

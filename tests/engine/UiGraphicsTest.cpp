@@ -79,8 +79,8 @@ TEST(UiGraphics, CanvasGroupAlphaMultipliesIntoDrawItems) {
   auto* canvas = uitest::MakeCanvas();
   auto* outer = uitest::MakeStretched("outer", canvas->gameObject());
   outer->gameObject()->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5f);
-  auto* inner = uitest::MakeImage("inner", outer->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0},
-                                  engine::Color(1, 0, 0, 0.8f));
+  auto* inner =
+      uitest::MakeImage("inner", outer->gameObject(), {0, 0}, {1, 1}, {0, 0}, {0, 0}, engine::Color(1, 0, 0, 0.8f));
   inner->gameObject()->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5f);
   auto* labelRt = uitest::MakeStretched("label", inner->gameObject());
   labelRt->gameObject()->AddComponent<engine::Text>()->SetText("x");

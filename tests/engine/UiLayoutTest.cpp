@@ -145,7 +145,8 @@ TEST(UiLayout, VerticalGroupPlacesChildrenWithPaddingAndSpacing) {
   group->SetChildControl(true, false);
   group->SetChildForceExpand(true, false);
   RectTransform* kids[3];
-  for (int i = 0; i < 3; ++i) kids[i] = uitest::MakeRect("k", box->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 100});
+  for (int i = 0; i < 3; ++i)
+    kids[i] = uitest::MakeRect("k", box->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {50, 100});
   host.Step();
   float top = box->worldRect().yMax();
   for (int i = 0; i < 3; ++i) {

@@ -136,9 +136,8 @@ void EventSystem::Down(PointerState& p, Vector2 position) {
   d.pointerPress = press;
   d.pointerDrag = GetEventHandler<IDragHandler>(hit);
   if (GameObject* drag = d.pointerDrag.Get()) {
-    Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) {
-      h.OnInitializePotentialDrag(d);
-    });
+    Execute<IInitializePotentialDragHandler>(
+        drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
   }
 }
 

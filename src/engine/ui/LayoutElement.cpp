@@ -15,7 +15,9 @@ float Read(const RectTransform& rect, int axis, Property p, float fallback) {
   for (auto& c : rect.gameObject()->components()) {
     auto* e = dynamic_cast<ILayoutElement*>(c.get());
     if (!e || !c->isActiveAndEnabled() || c->IsDestroying()) continue;
-    float v = p == Property::Min ? e->minSize(axis) : p == Property::Preferred ? e->preferredSize(axis) : e->flexibleSize(axis);
+    float v = p == Property::Min         ? e->minSize(axis)
+              : p == Property::Preferred ? e->preferredSize(axis)
+                                         : e->flexibleSize(axis);
     if (v < 0) continue;
     int prio = e->layoutPriority();
     if (prio > bestPriority) {

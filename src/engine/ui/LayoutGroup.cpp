@@ -158,7 +158,8 @@ void HorizontalOrVerticalLayoutGroup::LayoutAxis(int axis) {
   if (size > total.preferred && total.flexible > 0) flexMultiplier = (size - total.preferred) / total.flexible;
   for (RectTransform* child : children) {
     Sizes c = ChildSizes(*child, axis);
-    float childSize = mathf::LerpUnclamped(c.min, std::max(c.min, c.preferred), minMaxLerp) + c.flexible * flexMultiplier;
+    float childSize =
+        mathf::LerpUnclamped(c.min, std::max(c.min, c.preferred), minMaxLerp) + c.flexible * flexMultiplier;
     if (control) {
       SetChildAlongAxis(*child, axis, pos, childSize);
     } else {
@@ -263,7 +264,8 @@ void ContentSizeFitter::Fit() {
   for (int axis = 0; axis < 2; ++axis) {
     FitMode mode = axis == 0 ? horizontalFit_ : verticalFit_;
     if (mode == FitMode::Unconstrained) continue;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
+    float size =
+        mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
   }
 }

@@ -253,8 +253,7 @@ bool RectTransform::ScreenPointToLocalPointInRectangle(const RectTransform& rect
   return true;
 }
 
-bool RectTransform::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
-                                                 const Camera* camera) {
+bool RectTransform::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera) {
   Vector2 local;
   return ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local) && rect.rect().Contains(local);
 }

@@ -282,7 +282,7 @@ void RecyclingListView::UpdateVisible(bool force) {
 }
 
 float RecyclingListView::GetScrollPositionForDataIndex(int dataIndex, float viewportOffset, float cellOffset,
-                                                      bool useSpacing) const {
+                                                       bool useSpacing) const {
   int count = numberOfCells();
   if (count == 0) return 0.0f;
   dataIndex = std::clamp(dataIndex, 0, count - 1);

@@ -88,8 +88,7 @@ class RecyclingListView : public Component {
   // the cell in view. The position is clamped to the list. onComplete runs once it is there.
   void JumpToDataIndex(int dataIndex, float viewportOffset = 0.0f, float cellOffset = 0.0f, bool useSpacing = true,
                        TweenType tween = TweenType::Immediate, float tweenTime = 0.0f,
-                       std::function<void()> onComplete = {},
-                       LoopJumpDirection direction = LoopJumpDirection::Closest);
+                       std::function<void()> onComplete = {}, LoopJumpDirection direction = LoopJumpDirection::Closest);
   bool isTweening() const { return tween_.active(); }
   // The scroll position of a jump target, before clamping.
   float GetScrollPositionForDataIndex(int dataIndex, float viewportOffset, float cellOffset, bool useSpacing) const;

@@ -96,7 +96,8 @@ void Slider::UpdateDrag(const PointerEventData& e) {
   if (!RectTransform::ScreenPointToLocalPointInRectangle(*track, e.position, e.pressEventCamera, local)) return;
   Rect r = track->rect();
   int axis = (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
-  float t = axis == 0 ? (r.width > 0 ? (local.x - r.x) / r.width : 0.0f) : (r.height > 0 ? (local.y - r.y) / r.height : 0.0f);
+  float t =
+      axis == 0 ? (r.width > 0 ? (local.x - r.x) / r.width : 0.0f) : (r.height > 0 ? (local.y - r.y) / r.height : 0.0f);
   t = mathf::Clamp01(t);
   if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1.0f - t;
   SetNormalizedValue(t);

@@ -122,7 +122,8 @@ void Text::Populate(DrawList& list, const UiDrawContext& ctx) {
   item.style = style;
   item.alpha = ctx.alpha;
   ctx.Stamp(item);
-  bool overflows = verticalOverflow_ == VerticalWrapMode::Overflow || horizontalOverflow_ == HorizontalWrapMode::Overflow;
+  bool overflows =
+      verticalOverflow_ == VerticalWrapMode::Overflow || horizontalOverflow_ == HorizontalWrapMode::Overflow;
   Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   Rect clip = overflows ? screen : Intersect(box, screen);
   item.clipRect = ctx.clip ? Intersect(ctx.clipRect, clip) : clip;
