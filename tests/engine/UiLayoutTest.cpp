@@ -222,3 +222,20 @@ TEST(UiLayout, ContentSizeFitterTakesThePreferredSizeAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UiLayout, SafeAreaFitterFollowsTheScreensSafeArea) {
+  platform::HeadlessHost host;
+  auto* canvas = uitest::MakeCanvas();
+  auto* safe = uitest::MakeRect("safe", canvas->gameObject(), {}, {}, {}, {10, 10});
+  safe->gameObject()->AddComponent<engine::SafeAreaFitter>();
+  host.engine().screen().safeArea = {0, 100, 1080, 1700};
+  host.Step();
+  engine::Rect r = safe->worldRect();
+  EXPECT_NEAR(r.y, 100, 0.01);
+  EXPECT_NEAR(r.yMax(), 1800, 0.01);
+  EXPECT_NEAR(r.width, 1080, 0.01);
+}
+
+}  // namespace
