@@ -33,6 +33,8 @@ struct TextStyle {
 
 struct DrawItem {
   enum class Kind { Triangles, Text };
+  // Screen-space UI canvases draw in passes from here up, above every camera.
+  static constexpr int kOverlayPass = 1 << 20;
 
   Kind kind = Kind::Triangles;
   // Sort key, compared in this order: pass (camera depth or canvas order), sorting layer,
@@ -77,14 +79,17 @@ class DrawList {
   // Appends a triangle list given as vertices; indices are relative to them.
   DrawItem& AddTriangles(const std::vector<Vertex>& verts, const std::vector<int>& localIndices,
                          const std::string& texture);
+  // Appends an item whose geometry the caller already placed in vertices and indices.
+  DrawItem& AppendItem(DrawItem item) {
+    item.sequence = nextSequence_++;
+    items.push_back(std::move(item));
+    return items.back();
+  }
   void Sort();
 
  private:
   std::uint32_t nextSequence_ = 0;
 };
-
-// Passes of screen-space overlay canvases start here, above every camera's depth.
-inline constexpr int kOverlayPassBase = 1 << 20;
 
 // Something that appends to the frame's draw list (world renderers, UI canvases).
 class DrawSource {
