@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/WorkerWait.h"
+
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -22,14 +24,8 @@ std::vector<unsigned char> Fixture(const std::string& name) {
   return engine::Files::ReadBytes(FixturePath(name)).value_or(std::vector<unsigned char>{});
 }
 
-// Frames until the worker's result arrives; a frame of an empty scene is so short that the bound
-// is large, and each frame gives the worker the processor once.
 bool StepUntilDone(platform::HeadlessHost& host, const engine::AsyncOperation& op) {
-  for (int frame = 0; frame < 2'000'000 && !op.isDone(); ++frame) {
-    host.Step();
-    std::this_thread::yield();
-  }
-  return op.isDone();
+  return testsupport::StepUntilWorkersDone(host, [&] { return op.isDone(); });
 }
 
 TEST(AudioClipTest, LoadsFromPathAddressAndMemory) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/WorkerWait.h"
+
 #include <string>
 #include <vector>
 
@@ -109,7 +111,7 @@ TEST(SkeletonData, ParseAsyncFinishesOnTheFrameLoop) {
   EXPECT_FALSE(good->isDone());
   int finishedOnFrame = -1;
   good->OnCompleted([&](engine::AsyncOperation&) { finishedOnFrame = static_cast<int>(engine::Time::frameCount()); });
-  ASSERT_TRUE(host.StepUntil([&] { return good->isDone() && bad->isDone(); }, 10000));
+  ASSERT_TRUE(testsupport::StepUntilWorkersDone(host, [&] { return good->isDone() && bad->isDone(); }));
   EXPECT_GE(finishedOnFrame, 1);
   EXPECT_TRUE(good->succeeded());
   ASSERT_NE(good->data, nullptr);

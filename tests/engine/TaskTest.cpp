@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/WorkerWait.h"
+
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,17 +21,6 @@ using engine::Task;
 using engine::Time;
 
 namespace {
-
-// Frames are cheap, so a generous bound; the condition yields so the worker gets the core.
-constexpr int kMaxFrames = 2000000;
-
-template <class F>
-auto Yielding(F condition) {
-  return [condition] {
-    std::this_thread::yield();
-    return condition();
-  };
-}
 
 Task<int> DoubleLater(int value) {
   co_await engine::WaitForSeconds(0.1f);
@@ -84,7 +75,7 @@ TEST(Task, WorkerResultArrivesOnTheFrameLoop) {
         *resumed = std::this_thread::get_id();
         *frame = Time::frameCount();
       }(&workerThread, &resumedOn, &resumedFrame, &result));
-  ASSERT_TRUE(host.StepUntil(Yielding([&] { return result != 0; }), kMaxFrames));
+  ASSERT_TRUE(testsupport::StepUntilWorkersDone(host, [&] { return result != 0; }));
   EXPECT_EQ(result, 42);
   EXPECT_NE(workerThread, mainThread);
   EXPECT_EQ(resumedOn, mainThread);
@@ -102,7 +93,7 @@ TEST(Task, WorkerFailureIsRethrownInTheAwaitingTask) {
     co_return "not thrown";
   };
   Task<std::string> t = task();
-  ASSERT_TRUE(host.StepUntil(Yielding([&] { return t.IsCompleted(); }), kMaxFrames));
+  ASSERT_TRUE(testsupport::StepUntilWorkersDone(host, [&] { return t.IsCompleted(); }));
   EXPECT_EQ(t.Result(), "caught truncated skeleton");
   EXPECT_FALSE(host.log().Contains(engine::Log::Level::Error, "Unobserved"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -8,15 +9,17 @@
 namespace testsupport {
 
 // Steps frames until the condition holds, yielding between frames so that worker threads get the
-// CPU; gives up after maxFrames. Returns whether the condition holds.
+// CPU. Frames of an empty scene take microseconds, so the bound is wall-clock time (generous, for
+// loaded and sanitized builds) rather than a frame count; it returns as soon as the condition holds.
 inline bool StepUntilWorkersDone(platform::HeadlessHost& host, const std::function<bool()>& condition,
-                                 int maxFrames = 3'000'000) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (condition()) return true;
+                                 double maxRealSeconds = 60.0) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return condition();
     host.Step();
     std::this_thread::yield();
   }
-  return condition();
+  return true;
 }
 
 }  // namespace testsupport

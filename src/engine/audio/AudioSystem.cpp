@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/routine/MainThread.h"
 
 namespace engine {
 
@@ -123,7 +124,7 @@ void AudioSystem::SendGlobal() {
 }
 
 void AudioSystem::PostOutputDeviceEvent(bool connected, AudioOutputDevice device) {
-  frameLoop_.Post([this, connected, device = std::move(device)] {
+  PostToFrameLoop([this, connected, device = std::move(device)] {
     Log::Info(std::string("[Audio] Output ") + (connected ? "connected: " : "disconnected: ") + device.DeviceText());
     if (connected) {
       OnOutputDeviceConnected.Invoke(device);
@@ -183,10 +184,14 @@ std::uint64_t AudioSystem::Send(AudioCommand command) {
   return seq;
 }
 
+// Decoders and device notices finish on the frame loop through the engine's main-thread queue.
+void AudioSystem::PostToFrameLoop(std::function<void()> work) {
+  MainThread::Post(std::move(work));
+}
+
 void AudioSystem::FrameStart() {
   renderer_.DrainRetired();
   JoinFinishedWorkers(false);
-  frameLoop_.Drain();
   double now = engine_.time().unscaledTime;
   double realDelta = std::max(0.0, now - lastFrameTime_);
   lastFrameTime_ = now;

@@ -12,7 +12,6 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioRenderer.h"
-#include "engine/audio/FrameLoopQueue.h"
 
 namespace engine {
 
@@ -61,7 +60,7 @@ class AudioSystem {
   void PostOutputDeviceEvent(bool connected, AudioOutputDevice device);
 
   // Thread-safe: runs the work at the start of the next frame.
-  void PostToFrameLoop(std::function<void()> work) { frameLoop_.Post(std::move(work)); }
+  void PostToFrameLoop(std::function<void()> work);
   // Runs work on a worker thread of its own; it should return soon once cancel reads true (the
   // system cancels and joins its workers when it is destroyed).
   void RunWorker(std::function<void(const std::atomic<bool>& cancel)> work);
@@ -104,7 +103,6 @@ class AudioSystem {
   float volume_ = 1.0f;
   bool paused_ = false;
   double lastFrameTime_ = 0.0;
-  FrameLoopQueue frameLoop_;
   std::atomic<bool> cancelWorkers_{false};
   std::vector<Worker> workers_;
   int hook_ = 0;
