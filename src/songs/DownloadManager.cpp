@@ -305,10 +305,11 @@ void DownloadManager::Finish(Download& d, bool ok, const std::string& error) {
   }
   // Take the waiters out first: a callback may start a new download of the same file.
   std::vector<Waiter> waiters = std::move(d.waiters);
+  const bool audio = d.audio;
   d.request.reset();
   Remove(d);
   for (Waiter& w : waiters) {
-    if (d.audio) {
+    if (audio) {
       if (w.onAudio) w.onAudio(clip);
       OnAudioDownloadComplete.Invoke(w.requestId, clip);
     } else if (w.onFile) {
