@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "economy/CurrencyManager.h"
+#include "economy/ScoresManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/io/Files.h"
@@ -15,6 +17,8 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
     report["states"] = states;
     report["finalState"] = ToText(StatesManager::history.back());
   }
+  report["coins"] = CurrencyManager::GetCurrencyValue(CurrencyType::Coin);
+  report["totalStars"] = ScoresManager::GetTotalStar();
   report["frames"] = engine.time().frameCount;
   report["gameSeconds"] = engine.time().time;
   report["realSeconds"] = totals.realSeconds;

@@ -17,14 +17,48 @@ std::string ToText(AdsLocation location) {
 }
 
 std::string ToText(ScreenLocation location) {
-  return location == ScreenLocation::building ? "building" : std::to_string(static_cast<int>(location));
+  switch (location) {
+    case ScreenLocation::home: return "home";
+    case ScreenLocation::song_list: return "song_list";
+    case ScreenLocation::result: return "result";
+    case ScreenLocation::building: return "building";
+    case ScreenLocation::shop: return "shop";
+    case ScreenLocation::event_menu: return "event_menu";
+    case ScreenLocation::others: return "others";
+  }
+  return std::to_string(static_cast<int>(location));
+}
+
+std::string ToText(SongEvent event) {
+  switch (event) {
+    case SongEvent::song_start: return "song_start";
+    case SongEvent::song_end: return "song_end";
+    case SongEvent::song_unlock: return "song_unlock";
+  }
+  return std::to_string(static_cast<int>(event));
+}
+
+std::string ToText(PlayType type) {
+  switch (type) {
+    case PlayType::home: return "home";
+    case PlayType::replay: return "replay";
+    case PlayType::tutorial: return "tutorial";
+    case PlayType::recommended_result: return "recommended_result";
+    case PlayType::event_songs: return "event_songs";
+    case PlayType::event_reward: return "event_reward";
+  }
+  return std::to_string(static_cast<int>(type));
 }
 
 std::string ToText(FnEvent event) {
   switch (event) {
     case FnEvent::fn_loading_start: return "fn_loading_start";
     case FnEvent::fn_loading_end: return "fn_loading_end";
+    case FnEvent::fn_song_start_tutorial: return "fn_song_start_tutorial";
+    case FnEvent::fn_song_end_tutorial: return "fn_song_end_tutorial";
     case FnEvent::fn_song_ap: return "fn_song_ap";
+    case FnEvent::fn_song_unlock_1: return "fn_song_unlock_1";
+    case FnEvent::fn_song_unlock_2: return "fn_song_unlock_2";
   }
   return std::to_string(static_cast<int>(event));
 }
@@ -74,9 +108,47 @@ std::map<std::string, std::string> AnalyticsManager::lastParams(const std::strin
   return it == lastParams_.end() ? std::map<std::string, std::string>{} : it->second;
 }
 
+void AnalyticsManager::SetSongParams(ScreenLocation location, PlayType playType) {
+  songLocation_ = location;
+  playType_ = playType;
+  GameSystem::Log("Song location = " + ToText(location), LogLevel::Debug);
+}
+
+void AnalyticsManager::SongUnlock(const SongInfo&) {
+  TrackCounter::OnCounter(SongEvent::song_unlock);
+  Count("song_unlock");
+}
+
+void AnalyticsManager::SendFnSongEvent(FnEvent event, const SongInfo*) {
+  const std::string name = ToText(event);
+  if (IsEventTracked(event)) {
+    GameSystem::Log("FnEvent " + name + " already sent event", LogLevel::Debug);
+    return;
+  }
+  SendFnEvent(event);
+}
+
+bool AnalyticsManager::IsEventTracked(FnEvent event) {
+  return engine::PlayerPrefs::GetInt(ToText(event), 0) != 0;
+}
+
+void AnalyticsManager::LogStarEarn(int) {
+  Count("star_earn");
+}
+
+void AnalyticsManager::LogCoinEarn(int, CurrencyEarnLocation, int, int, int) {
+  Count("coin_earn");
+}
+
+void AnalyticsManager::LogCoinSpend(int, const std::string&, CurrencySpendLocation, int, int, int) {
+  Count("coin_spend");
+}
+
 void AnalyticsManager::ResetForTests() {
   lastParams_.clear();
   adLocation_ = AdsLocation::loading;
   songLocation_ = ScreenLocation::building;
+  playType_ = PlayType::home;
+  songInfo.reset();
   sent_.clear();
 }

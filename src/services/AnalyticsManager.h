@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/Event.h"
@@ -8,9 +9,21 @@
 // Ad placements reported with advertisement events.
 enum class AdsLocation { home_screen = 0, loading = 3, gameplay = 4, building = 15 };
 // Where song events happen.
-enum class ScreenLocation { building = 3 };
+enum class ScreenLocation { home = 0, song_list = 1, result = 2, building = 3, shop = 4, event_menu = 5, others = 6 };
+// How a song was started.
+enum class PlayType { home = 0, replay = 1, tutorial = 2, recommended_result = 3, event_songs = 5, event_reward = 6 };
 // Funnel events, each sent once per install.
-enum class FnEvent { fn_loading_start = 0, fn_loading_end = 1, fn_song_ap = 4 };
+enum class FnEvent {
+  fn_loading_start = 0,
+  fn_loading_end = 1,
+  fn_song_start_tutorial = 2,
+  fn_song_end_tutorial = 3,
+  fn_song_ap = 4,
+  fn_song_unlock_1 = 12,
+  fn_song_unlock_2 = 13,
+};
+// Song events with persistent counters.
+enum class SongEvent { song_start = 0, song_end = 1, song_unlock = 10 };
 
 enum class ButtonID;
 struct AudioDeviceInfo;
@@ -18,10 +31,15 @@ struct AudioDeviceInfo;
 // Audio-output events.
 enum class AudioEvent { extaudio_connect = 0, extaudio_disconnect = 1 };
 std::string ToText(AudioEvent event);
+enum class CurrencyEarnLocation;
+enum class CurrencySpendLocation;
+class SongInfo;
 
 std::string ToText(AdsLocation location);
 std::string ToText(ScreenLocation location);
 std::string ToText(FnEvent event);
+std::string ToText(SongEvent event);
+std::string ToText(PlayType type);
 
 // The analytics hub. Events are appended by the analytics stand-in; until it is connected the hub
 // keeps the placement state and counts what was sent.
@@ -37,6 +55,19 @@ class AnalyticsManager {
   // The parameters of the last event sent under a name (tests read them).
   static std::map<std::string, std::string> lastParams(const std::string& name);
 
+  // The song the following song events describe.
+  static inline std::shared_ptr<SongInfo> songInfo;
+  static void SetSongParams(ScreenLocation location, PlayType playType);
+  // "song_unlock" for the song; its counter goes up.
+  static void SongUnlock(const SongInfo& song);
+  static void SendFnSongEvent(FnEvent event, const SongInfo* song);
+  static bool IsEventTracked(FnEvent event);
+  static void LogStarEarn(int amount);
+  static void LogCoinEarn(int amount, CurrencyEarnLocation location, int before, int after, int cycle);
+  static void LogCoinSpend(int amount, const std::string& itemId, CurrencySpendLocation location, int before, int after,
+                           int cycle);
+  static PlayType playType() { return playType_; }
+
   static AdsLocation adLocation() { return adLocation_; }
   static ScreenLocation songLocation() { return songLocation_; }
   // Event name to the number of times it was sent in this process.
@@ -47,6 +78,7 @@ class AnalyticsManager {
   static void Count(const std::string& name) { ++sent_[name]; }
   static inline AdsLocation adLocation_ = AdsLocation::loading;
   static inline ScreenLocation songLocation_ = ScreenLocation::building;
+  static inline PlayType playType_ = PlayType::home;
   static inline std::map<std::string, int> sent_;
   static inline std::map<std::string, std::map<std::string, std::string>> lastParams_;
 };

@@ -15,6 +15,10 @@ class DeepLinkManager : public engine::Component {
  public:
   static inline DeeplinkScreen PendingNavigation = DeeplinkScreen::None;
   static inline engine::Event<DeeplinkScreen> onDeepLinkNavigate;
+  // The value of the link's "song" entry; empty when there is none.
+  static inline std::string PendingSongId;
+
+  static std::string GetDeepLinkSongId() { return PendingSongId; }
 
   // Raises the navigation event for the pending target and clears it.
   static void ProcessPendingNavigation();

@@ -1,12 +1,17 @@
 #include "shell/GameScenes.h"
 
+#include "economy/CurrencyManager.h"
+#include "economy/ScoresManager.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/Waits.h"
 #include "shell/CameraAspect.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
 #include "shell/StatesManager.h"
+#include "songs/SongManager.h"
 
 namespace {
 
@@ -21,6 +26,14 @@ class SplashStart : public engine::Component {
  public:
   void Start() override {
     GameSystem::LogCheckpoint("Splash.Start");
+    CurrencyManager::Initialize();
+    engine::StartRoutine(this, Run());
+  }
+
+ private:
+  engine::Routine Run() {
+    SongManager::Initialize();
+    co_await engine::WaitUntil([] { return SongManager::IsReady(); });
     GameSystem::LoadSceneAsync(SceneName::Main, nullptr, [](std::function<void()>) { GameSystem::GameStarted = true; });
   }
 };
@@ -30,6 +43,7 @@ void BuildSplash(engine::Scene&) {
   core->AddComponent<GameSystem>();
   core->AddComponent<StatesManager>();
   core->AddComponent<DeepLinkManager>();
+  core->AddComponent<ScoresManager>();
   engine::GameObject::Create("SplashStart")->AddComponent<SplashStart>();
 }
 

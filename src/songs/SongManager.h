@@ -1,10 +1,202 @@
 #pragma once
 
-// The static song catalogue.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Event.h"
+#include "songs/SongInfo.h"
+
+struct JsonSongData;
+struct JsonUpdateSongData;
+
+// The static song catalogue: built at launch from the built-in list and the song control, it
+// answers every question about songs and records unlocks, progress and the current song.
 class SongManager {
  public:
-  // The current song is the tutorial song.
+  enum class SpecialSongType { REWARD_SONG = 0, EVENT_SONG = 1 };
+
+  using Completion = std::function<void(bool)>;
+  using Progress = std::function<void(float)>;
+
+  static inline const std::string CATEGORY_ALL = "All songs";
+  static inline const std::vector<std::string> DifficultyLevels{"Easy", "Medium", "Hard"};
+  // The unlock words a song control may set.
+  static inline const std::vector<std::string> UnlockTypes{"Free", "Ads", "Currency", "RoomReward"};
+  static constexpr float endlessModeTimeBreak = 3.0f;
+
+  static inline const std::string KEY_SONG_UNLOCKED = "songUnlocked.";
+  static inline const std::string KEY_SONG_UNLOCK_TYPE = "songUnlockType.";
+  // The unlock word a song had when its unlock was completed (UnlockSong), so that a later change
+  // of the word by song control neither locks a bought song nor turns ad progress into an unlock.
+  static inline const std::string KEY_SONG_UNLOCKED_BY = "songUnlockedBy.";
+  // The unlock word a song had when its advertisement progress was last stored.
+  static inline const std::string KEY_SONG_PROGRESS_WORD = "songUnlockProgressWord.";
+  static inline const std::string KEY_CURRENT_SONG = "current_song";
+  static inline const std::string KEY_CURRENT_NORMAL_SONG = "current_normal_song";
+  static inline const std::string KEY_SONG_SUGGESTED = "songSuggested.";
+  static inline const std::string KEY_REWARD_SONG_AVAILABLE = "Reward.Song.Available.";
+  static inline const std::string KEY_EVENT_SONG_AVAILABLE = "Event.Song.Available.";
+  static inline const std::string KEY_NEW_REWARD_SONG = "Unlock.New.RewardSong";
+  // Imported songs, kept so that their ids (and scores) and an imported current song survive.
+  static inline const std::string LocalSongsFile = "local_songs.json";
+
+  static inline std::string CATEGORY_DEFAULT = "Wexocats";
+  static inline std::string CATEGORY_TEST = "Test";
+  static inline std::string CATEGORY_LOCAL = "Local";
+
+  static inline std::vector<SongRef> ListSongData;
+  static inline std::vector<SongRef> ListRewardSongData;
+  static inline std::map<std::string, std::vector<SongRef>> ListSongDataByCategories;
+  static inline std::vector<SongRef> TutorialSongs;
+  static inline std::vector<SongRef> TestSongs;
+  static inline std::vector<SongRef> LocalSongs;
+  static inline SongRef currentSong;
+  static inline SongRef currentlySelectedSong;
+  static inline std::map<std::string, SongRef> selectedSongsByCategory;
+  static inline SongRef selectedSong;
+  static inline std::vector<SongRef> listSelectedSong;
+  static inline std::string SelectedCategory;
+  static inline SongRef NextSong;
   static inline bool isTutorial = false;
-  // Stores the tutorial as passed and saves all settings.
+  static inline int TutorialSongIndex = 0;
+  static inline bool isInitialized = false;
+  static inline bool isReady = false;
+  static inline bool songControlApplied = false;
+  static inline int totalNewSong = 0;
+  static inline std::vector<std::string> _listCategories;
+  static inline std::vector<std::string> _listCategoriesCombined;
+  // Song id to thumbnail sprite name.
+  static inline std::map<std::string, std::string> listThumbnailSong;
+
+  static inline engine::Event<> OnLoadCompleted;
+  static inline engine::Event<> OnSongChanged;
+  static inline engine::Event<const SongRef&> OnSongSelected;
+  static inline engine::Event<const SongRef&> OnSongUnlocked;
+  static inline engine::Event<> OnTutorialFinished;
+  static inline engine::Event<const SongRef&> onSongImported;
+  static inline engine::Event<const SongRef&> OnPreviewStart;
+  static inline engine::Event<const SongRef&> OnPreviewStop;
+
+  // Launch and readiness.
+  static void Initialize();
+  static bool IsInitialized() { return isInitialized; }
+  static bool IsReady() { return isReady; }
+  static void ApplySongControl(const std::string& text);
+
+  // Lookups. Imported songs are found by id too.
+  static SongRef GetSongById(const std::string& id);
+  // Null for an empty catalogue.
+  static SongRef GetFirstSong();
+  static SongRef GetCurrentSong() { return currentSong; }
+  static SongRef GetCurrentSongNotNull();
+  static const std::vector<SongRef>& GetListSongs() { return ListSongData; }
+  static const std::vector<SongRef>& GetListRewardSongs() { return ListRewardSongData; }
+  static const std::vector<SongRef>& GetLocalSongs() { return LocalSongs; }
+  static const std::vector<SongRef>& GetTestSongs() { return TestSongs; }
+  static const std::vector<SongRef>* GetListSongByCategory(const std::string& category);
+  static const std::vector<std::string>& GetListSongCategory();
+  static std::string GetCategoryBySong(const std::string& songId);
+  static std::vector<SongRef> GetNewSongs();
+  static int GetFirstIndex();
+  static std::optional<std::string> GetThumbnailSongName(const SongInfo& song);
+
+  // Current song.
+  static void SetCurrentSong(const SongRef& song, bool isSaveLocal);
+  static void SaveNormalCurrentSong(const SongInfo& song);
+  static SongRef GetNormalCurrentSong();
+
+  // Selection.
+  static void SelectSong(const SongRef& song);
+  static void SelectSong(const SongRef& song, const std::string& category);
+  static void SetSelectedSongByCategory(const SongRef& song, const std::string& category);
+  static SongRef GetSelectedSongByCategory(const std::string& category);
+  static void ClearSelectedSong() { selectedSongsByCategory.clear(); }
+  static void PreviewSelectedSong();
+  static void ReselectCurrentSong();
+  static void InvokeSongSelectedAction(const SongRef& song) { OnSongSelected.Invoke(song); }
+  static bool IsSelectedSong(const std::string& songId) { return selectedSong && selectedSong->id == songId; }
+
+  // Unlock state.
+  static bool IsSongUnlocked(const SongInfo& song);
+  static void UnlockSong(const SongRef& song, bool sendAnalytics, bool invokeEvent,
+                         const std::map<std::string, std::string>* extraParams = nullptr);
+  static void UnLockSongById(const std::string& songId);
+  static void UnlockRewardSong(const SongRef& song, const std::string& eventId);
+  static std::pair<std::string, std::optional<std::string>> GetUnlockType(const SongInfo& song);
+  static void SetTemporaryUnlock(const SongInfo& song);
+  static int GetUnlockProgress(const std::string& songId);
+  static void SetUnlockProgress(const std::string& songId, int progress);
+  static bool IsSongVisible(const SongInfo& song);
+
+  // Special songs and badges.
+  static void SetAvailableSpecialSong(SpecialSongType type, const std::string& songId);
+  static bool IsSpecialSongAvailable(SpecialSongType type, const std::string& songId);
+  static bool IsSpecialSongAvailable(const SongInfo& song);
+  static bool IsSongRewardAvailable(const SongInfo& song);
+  static bool IsSongEventAvailable(const SongInfo& song);
+  static bool IsEventSongAvailable(const std::string& songId);
+  static void SetCollectedNewRewardSong(bool collected);
+  static bool IsCollectedNewRewardSong();
+  static int CountNotificationNewSong();
+  static int GetNumberNewSong() { return totalNewSong; }
+  static int GetNumberNotificationByCategory(const std::string& category);
+
+  static bool IsEndlessMode();
+  static void SetEndlessMode(bool on);
+  static float EndlessModeTimeBreak() { return endlessModeTimeBreak; }
+
+  // Play path.
+  static void LoadSongForPlaying(const SongRef& song, Completion onComplete, bool forceLoad = false,
+                                 bool invokeReadMidiFinishEventIfLoaded = true, bool reloadAfterDownload = false,
+                                 std::function<void()> onDownloadStart = nullptr);
+  static bool IsDataAvailable(const SongInfo& song);
+  static bool IsAudioAvailable(const SongInfo& song);
+  static void DownloadSongData(const SongRef& song, Progress onProgress, Completion onComplete);
+  static void LoadSongAudio(const SongRef& song, Completion onComplete, bool dataDownloading, bool forceLoad,
+                            bool reloadAfterDownload, std::function<void()> onDownloadStart);
+  static void ShowDownloadError();
+  static void LoadSongAtStartUp();
+
+  // Tutorial.
+  static void LoadTutorialSong(bool loadSongForPlaying);
+  static void FinishTutorial();
   static void PassTutorialSong();
+  static void ApplyTutorialSong(int index);
+  static bool IsTutorialSong() { return isTutorial; }
+
+  // Catalogue additions.
+  static void UpdateListSong(const JsonUpdateSongData& update);
+  static void ImportSong(const std::string& filePath);
+  static void ImportSong(const std::string& chartPath, const std::string& audioPath);
+  static void ImportSong(const std::vector<std::string>& paths);
+  static SongRef AddLocalSong(const std::string& chartPath, const std::string& audioPath);
+  static std::string RemoveSpecialCharacters(const std::string& text);
+
+  // Next song and live-op picks.
+  static void FindNextSong();
+  static void MarkSongSuggested(const SongInfo& song);
+  static bool IsSongSuggested(const SongInfo& song);
+  static void ClearSuggestion();
+  static SongRef GetRandomSongForEvent();
+  static std::vector<SongRef> GetListRandomSongForEvent();
+
+  // Builds the catalogue from a document at once (the launch build's steps after the read).
+  static void BuildCatalogue(JsonSongData data);
+  // Back to a fresh process.
+  static void ResetForTests();
+
+ private:
+  static void FileIntoCategories(const std::vector<SongRef>& songs);
+  static void RebuildCategoryTabs();
+  static void LoadCurrentSong();
+  static void LoadThumbnailSongItemData();
+  static bool ReadChart(const SongRef& song, bool invokeReadMidiFinishEventIfLoaded);
+  static void LoadLocalSongs();
+  static void SaveLocalSongs();
+  static inline bool endlessMode = false;
+  static inline bool initializing = false;
 };

@@ -1,7 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Event.h"
+
+class SongInfo;
 
 // The song's audio source and the clock of a run.
 class SongPlayer : public engine::Component {
@@ -15,6 +21,17 @@ class SongPlayer : public engine::Component {
 
   // Puts endless mode's speed back to normal when a run ends at home or restarts.
   static void ResetEndlessModeSettingOnHomeAndRestart();
+
+  // The id of the song whose audio is loaded.
+  static inline std::string loadedSongId;
+  static std::string GetDownloadId(const std::string& songId) { return "songDownload." + songId; }
+  // Makes the song's audio the loaded one (imported file, streaming assets or downloaded file) and
+  // reports whether it is in place; a loaded song reports true at once unless forceLoad.
+  static void LoadSongForPlaying(const std::shared_ptr<SongInfo>& song, std::function<void(bool)> onComplete,
+                                 bool forceLoad);
+  // Downloads the song's audio and makes it the loaded one.
+  static void LoadSongFromCloud(const std::shared_ptr<SongInfo>& song, std::function<void(bool)> onComplete,
+                                bool reloadAfterDownload);
 
   // The audio position in seconds.
   double GetSongTime() const { return songTime; }

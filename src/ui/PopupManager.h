@@ -1,11 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
 
 enum class SceneName;
+class DownloadPopup;
+class SongInfo;
 
 // The loading screen shown over scene changes.
 class LoadingScreen : public engine::Component {
@@ -33,6 +37,43 @@ class LoadingScreen : public engine::Component {
 // Opens the shared popups.
 class PopupManager {
  public:
+  // The shared notice popup as last shown.
+  struct Notice {
+    std::string title;
+    std::string message;
+    bool isError = false;
+    bool translated = false;
+  };
+
   // Shows the loading screen; onAppear runs once it has appeared.
   static LoadingScreen* ShowLoadingScreen(std::function<void()> onAppear, bool isGoBuilding);
+
+  // The notice popup in error or notice style, by translation keys or with literal texts.
+  static void ShowErrorWithTranslation(const std::string& titleKey, const std::string& messageKey,
+                                       std::function<void()> onClosed = nullptr);
+  static void ShowErrorWithoutTranslation(const std::string& title, const std::string& message,
+                                          std::function<void()> onClosed = nullptr);
+  static void ShowNoticeWithTranslation(const std::string& titleKey, const std::string& messageKey,
+                                        std::function<void()> onClosed = nullptr);
+  static void ShowNoticeWithoutTranslation(const std::string& title, const std::string& message,
+                                           std::function<void()> onClosed = nullptr);
+  // The player closes the notice popup.
+  static void CloseNotice();
+  static const std::optional<Notice>& shownNotice() { return notice_; }
+
+  // The download popup filled with the song and shown.
+  static DownloadPopup* ShowDownloadSong(std::shared_ptr<SongInfo> song, std::function<void()> onClosed = nullptr);
+  static void HideDownload();
+  // The download popup, shown or not; null before the first download.
+  static DownloadPopup* downloadPopup();
+  // How many times a download popup was opened (the play path opens one per play at most).
+  static int downloadPopupOpenCount() { return downloadOpenCount_; }
+
+  static void ResetForTests();
+
+ private:
+  static void ShowNotice(Notice notice, std::function<void()> onClosed);
+  static inline std::optional<Notice> notice_;
+  static inline std::function<void()> noticeClosed_;
+  static inline int downloadOpenCount_ = 0;
 };

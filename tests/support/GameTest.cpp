@@ -1,5 +1,7 @@
 #include "support/GameTest.h"
 
+#include "economy/CurrencyManager.h"
+#include "economy/ScoresManager.h"
 #include "engine/storage/Paths.h"
 #include "run/BonusCoinRewardManager.h"
 #include "run/GameplaySceneManager.h"
@@ -9,10 +11,16 @@
 #include "shell/DeepLinkManager.h"
 #include "shell/GameScenes.h"
 #include "shell/GameSystem.h"
+#include "shell/RemoteConfig.h"
 #include "shell/SettingManager.h"
 #include "shell/StatesManager.h"
+#include "songs/DownloadManager.h"
+#include "songs/PreviewManager.h"
 #include "songs/SongManager.h"
 #include "track/SongPlayer.h"
+#include "track/Wexo_MidiLoader.h"
+#include "ui/NotificationCount.h"
+#include "ui/PopupManager.h"
 
 namespace testsupport {
 
@@ -30,11 +38,22 @@ void ResetGameStatics() {
   GameSystem::onApplicationFocus.Clear();
   DeepLinkManager::PendingNavigation = DeeplinkScreen::None;
   DeepLinkManager::onDeepLinkNavigate.Clear();
+  DeepLinkManager::PendingSongId.clear();
+  RemoteConfig::IsReady = false;
   AnalyticsManager::ResetForTests();
   AudioDeviceManager::ResetForTests();
   IronSourceAdapter::ResetForTests();
-  SongManager::isTutorial = false;
+  SongManager::ResetForTests();
   SongPlayer::OnSongEnd.Clear();
+  SongPlayer::loadedSongId.clear();
+  Wexo_MidiLoader::UnloadChart();
+  ScoresManager::ResetForTests();
+  CurrencyManager::ResetForTests();
+  DownloadManager::ResetForTests();
+  PreviewManager::ResetForTests();
+  PopupManager::ResetForTests();
+  NotificationCount::OnNotificationUpdateAll.Clear();
+  NotificationCount::OnNotificationUpdateType.Clear();
   GameplaySceneManager::EnableEventGameplay = false;
   BonusCoinRewardManager::LastCoinCollected = false;
   RegisterGameScenes();

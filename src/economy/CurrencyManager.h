@@ -1,0 +1,88 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+
+enum class CurrencyType { Coin = 0 };
+enum class CurrencyActivity { None = 0, Income = 1, Outcome = 2 };
+enum class CurrencyEarnLocation {
+  none = 0,
+  command = 1,
+  song_finish = 2,
+  daily_reward_free = 3,
+  double_coin = 4,
+  high_score = 5
+};
+enum class CurrencySpendLocation {
+  none = 0,
+  command = 1,
+  character_unlock = 2,
+  food_unlock = 3,
+  song_unlock = 4,
+  building_character_unlock = 5,
+  building_furniture_unlock = 6,
+};
+
+// Member names: parts of stored keys and analytics texts.
+std::string ToText(CurrencyType type);
+std::string ToText(CurrencyActivity activity);
+std::string ToText(CurrencyEarnLocation location);
+std::string ToText(CurrencySpendLocation location);
+
+// The static side is the wallet (balances with earn and spend bookkeeping, kept in stored
+// preferences); an instance is the counter widget that shows one balance.
+class CurrencyManager : public engine::Component {
+ public:
+  static inline const std::string KEY_CURRENCY = "currency.";
+  static inline const std::string KEY_CURRENCY_ACTIVITY = "currency.activity.";
+  static inline const std::string KEY_CURRENCY_CYCLE = "currency.cycle.";
+
+  // Currency and its new balance.
+  static inline engine::Event<CurrencyType, int> onValueUpdate;
+
+  static void Initialize();
+  static bool IsInitialized() { return isInitialized; }
+  static int GetCurrencyValue(CurrencyType currencyType);
+  static CurrencyActivity GetActivity(CurrencyType currencyType);
+  static int GetCycle(CurrencyType currencyType);
+  // Earns a positive amount. A zero or negative amount, or one that would overflow the balance,
+  // changes nothing and gives false.
+  static bool AddCurrency(CurrencyType currencyType, int amount, bool update, CurrencyEarnLocation earnLocation);
+  // Spends coins; false (and nothing changes) for a negative amount or one above the balance.
+  static bool SpendCoin(int amount, const std::string& itemID, CurrencySpendLocation spendLocation);
+  static void Save(CurrencyType currencyType);
+  static void UpdateAll();
+  static void UpdateCurrency(CurrencyType currencyType);
+  // "N0" in the en-US culture: 1000000 reads 1,000,000.
+  static std::string FormatN0(int value);
+  // Forgets the loaded wallet so the next use reads stored preferences again.
+  static void ResetForTests();
+
+  // The counter widget.
+  CurrencyType type = CurrencyType::Coin;
+  engine::Ref<engine::GameObject> icon;
+  // The text the number label shows.
+  std::string number;
+  int currentValue = 0;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  bool WantsUpdate() const override { return false; }
+  void UpdateValue(CurrencyType currency, int value);
+  void SetValue(int value);
+  int CurrentValue() const { return currentValue; }
+  // Where flying coins land.
+  engine::Vector3 IconPos() const;
+
+ private:
+  static inline bool isInitialized = false;
+  static inline std::map<CurrencyType, int> _currencyData;
+  static inline std::map<CurrencyType, CurrencyActivity> _activities;
+  static inline std::map<CurrencyType, int> _cycleData;
+
+  engine::EventHandle valueHandle_ = 0;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "shell/StatesManager.h"
+#include "track/NoteData.h"
+
+class SongInfo;
+
+// The score keeper: the running score and stars of the run, per-song bests and the star total.
+class ScoresManager : public engine::Component {
+ public:
+  static inline const std::string SONG_HIGHSCORE = "song_highscore_";
+  static constexpr int DEF_HIGHSCORE = -1;
+  static inline const std::string SONG_HIGHSTARSCORE = "song_highSTARscore_";
+  static constexpr int DEF_STAR = 0;
+  static inline const std::string TOTAL_STAR = "total_star";
+  static constexpr int TOTAL_STAR_DEFAULT = -1;
+
+  static inline engine::Ref<ScoresManager> instance;
+  // Stars gained by the latest star-best record, counted down by the result screen.
+  static inline int tempRecordedStar = 0;
+
+  static inline engine::Event<int> OnPlayerScoreThisSongChanged;
+  static inline engine::Event<int> OnPlayerStarScoreThisSongChanged;
+  // Old total, new total.
+  static inline engine::Event<int, int> OnTotalStarUpdated;
+  static inline engine::Event<int> OnValueUpdated;
+
+  int score = 0;
+  int starScore = 0;
+  std::vector<NoteData> notes;
+  std::optional<NoteData> song_last_note;
+
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  bool AddScoreCurrentSong(int add);
+  bool AddStarScoreCurrentSong(int add);
+  int Score() const { return score; }
+  int StarScore() const { return starScore; }
+  void InitScoreCurrentSongZero();
+  void InitStarScoreCurrentSongZero();
+  // Handles one game-state change (the state broadcast calls it).
+  void HandleGameStateChanged(StatesManager::GameState state);
+
+  std::string song_name() const;
+  std::string song_unlock_type() const;
+  int song_score() const { return score; }
+  int song_playtime_midi() { return Get_Song_PlayTime_Midi(); }
+
+  void UpdateLastNoteDuringPlaying(double songTime);
+  std::optional<NoteData> GetLastNote();
+  int Get_Song_PlayTime_Midi();
+
+  // A run's result for a song, with the tutorial rule.
+  static void RecordHighScore(const SongInfo& song, int score);
+  static void RecordStarHighScore(const SongInfo& song, int starScore);
+  static void RecordHighScore(const std::string& songId, int score);
+  static void RecordStarHighScore(const std::string& songId, int starScore);
+  static int GetHighScore(const std::string& songId);
+  static int GetStarHighScore(const std::string& songId);
+  static int GetTotalStar();
+  static void AddTotalStar(int x);
+  static void UpdateTextStar(int x);
+  static void ClearTempRecordedStar() { tempRecordedStar = 0; }
+
+  static void ResetForTests();
+
+ private:
+  void RefillNotes();
+  engine::EventHandle stateHandle_ = 0;
+  engine::EventHandle sceneHandle_ = 0;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+
+namespace engine {
+class WebRequest;
+}
+
+// A song's audio as a download hands it over: the stored file and its bytes, checked to be audio.
+// The song player decodes it into a playable clip.
+struct SongAudioClip {
+  std::string path;
+  std::vector<unsigned char> bytes;
+  std::string ToString() const { return "SongAudioClip(" + path + ", " + std::to_string(bytes.size()) + " bytes)"; }
+};
+using SongAudioClipPtr = std::shared_ptr<const SongAudioClip>;
+
+// Fetches song files (charts, audio, previews) into "Songs/" of the data folder and tells the
+// screens how audio downloads progress. Every download has its own stall watchdog on real time,
+// so a stalled download fails alone, even while the game is paused at time scale 0.
+class DownloadManager : public engine::Component {
+ public:
+  static inline const std::string DataExtension = ".mid";
+  static inline const std::string AudioExtension = ".mp3";
+  static inline const std::string SongsFolder = "Songs";
+  // Seconds without a received byte after which a download is stopped.
+  static constexpr double kStallSeconds = 10.0;
+
+  using FileCompletion = std::function<void(bool)>;
+  using FileProgress = std::function<void(float)>;
+  using AudioCompletion = std::function<void(SongAudioClipPtr)>;
+  // Whether downloaded bytes are audio the game can play; the error says why not.
+  using AudioCheck = std::function<bool(const std::vector<unsigned char>&, std::string& error)>;
+
+  // An audio download started (request id).
+  static inline engine::Event<const std::string&> OnDownloadStart;
+  // An audio download made progress (request id, 0..1), once a frame while it runs.
+  static inline engine::Event<const std::string&, float> OnDownloadProgress;
+  // An audio download ended (request id, clip or null on failure).
+  static inline engine::Event<const std::string&, SongAudioClipPtr> OnAudioDownloadComplete;
+  // An audio download could not start for lack of network (request id, false).
+  static inline engine::Event<const std::string&, bool> OnFileDownloadComplete;
+
+  // The manager object, made (and kept across scene loads) when none exists.
+  static DownloadManager* Instance();
+
+  // The data folder joined with name + extension; nullopt (logged) when the name would leave the
+  // folder. name is a plain file name or SongsFolder + "/" + a plain name.
+  static std::optional<std::string> GetFilePath(const std::string& name, const std::string& extension);
+  // Chart, audio and preview files of a song id; nullopt (logged) for an id that is not a plain name.
+  static std::optional<std::string> GetDataPath(const std::string& songId);
+  static std::optional<std::string> GetAudioPath(const std::string& songId);
+  static std::optional<std::string> GetPreviewPath(const std::string& songId);
+  // "file://" + the audio path; empty for a refused id.
+  static std::string GetAudioPathForLoading(const std::string& songId);
+  static bool CheckDownloadedData(const std::string& songId, const std::string& extension = DataExtension);
+  static bool CheckDownloadedAudio(const std::string& songId, const std::string& extension = AudioExtension);
+  static bool CheckOfflineAvailable(const std::string& name, const std::string& extension);
+  static void CheckFolderExists(const std::string& folder);
+  static std::string GetFullPathOnPlatform(const std::string& path);
+
+  // Downloads an MP3 file to filePath and hands over the checked audio.
+  static void DownloadAudio(const std::string& url, const std::string& filePath, const std::string& requestId,
+                            AudioCompletion onComplete);
+  // Downloads any file to filePath.
+  static void DownloadFile(const std::string& url, const std::string& filePath, FileProgress onProgress,
+                           FileCompletion onComplete);
+  // Loads an audio file of the device (a file:// address) on a later frame.
+  static void LoadAudio(const std::string& fileUrl, AudioCompletion onComplete);
+
+  // Replaces the audio check (the audio decoder plugs in here); null restores the built-in one.
+  static void SetAudioCheck(AudioCheck check);
+  // The built-in check: an ID3 tag or an MPEG audio frame header at the start.
+  static bool LooksLikeMp3(const std::vector<unsigned char>& bytes, std::string& error);
+
+  // Downloads in flight.
+  static int ActiveDownloadCount();
+  static void ResetForTests();
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  struct Waiter;
+  struct Download;
+
+  static Download* FindDownload(const std::string& targetPath, bool audio);
+  void Start(std::unique_ptr<Download> download);
+  void Poll(Download& download);
+  void Finish(Download& download, bool ok, const std::string& error);
+  void Remove(Download& download);
+
+  std::vector<std::unique_ptr<Download>> downloads_;
+  static inline engine::Ref<DownloadManager> instance_;
+  static inline AudioCheck audioCheck_;
+};
