@@ -4,19 +4,12 @@
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/render/SpriteGeometry.h"
 
 namespace engine {
 
 class Sprite;
 using SpritePtr = std::shared_ptr<const Sprite>;
-
-// Nine-slice borders in texture pixels.
-struct SpriteBorder {
-  float left = 0.0f;
-  float bottom = 0.0f;
-  float right = 0.0f;
-  float top = 0.0f;
-};
 
 // A region of a texture and how it maps to world units. The texture is a resource path under
 // assets/Resources (with or without ".png").
