@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "engine/bundles/BuiltInBundleLoaders.h"
+
 namespace engine {
 namespace {
 
@@ -34,21 +36,34 @@ std::map<std::string, BundleAssetLoaders::Entry>& Registry() {
   return registry;
 }
 
+// The engine's typed loaders join on first use of the registry, so a module that registers its
+// own loader for one of their names (or removes it) afterwards keeps its choice.
+void EnsureBuiltIns() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterBuiltInBundleLoaders();
+}
+
 }  // namespace
 
 void BundleAssetLoaders::RegisterEntry(const std::string& typeName, Entry entry) {
+  EnsureBuiltIns();
   Registry()[typeName] = std::move(entry);
 }
 
 bool BundleAssetLoaders::Unregister(const std::string& typeName) {
+  EnsureBuiltIns();
   return Registry().erase(typeName) > 0;
 }
 
 bool BundleAssetLoaders::IsRegistered(const std::string& typeName) {
+  EnsureBuiltIns();
   return Registry().count(typeName) > 0;
 }
 
 const BundleAssetLoaders::Entry* BundleAssetLoaders::Find(const std::string& typeName) {
+  EnsureBuiltIns();
   auto& registry = Registry();
   auto it = registry.find(typeName);
   return it == registry.end() ? nullptr : &it->second;

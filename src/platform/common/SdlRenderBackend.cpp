@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/bundles/BuiltInBundleLoaders.h"
 #include "platform/common/SdlText.h"
 
 namespace platform {
@@ -251,6 +252,11 @@ std::string SdlRenderBackend::ResolveTexturePath(const std::string& texture) {
   namespace fs = std::filesystem;
   if (texture.empty() || texture.find('\\') != std::string::npos || texture.find('\0') != std::string::npos) return {};
   fs::path rel(texture);
+  // The one absolute kind allowed: pictures the bundle loader wrote to its cache.
+  if (rel.is_absolute() && engine::BundleSpriteCache::Owns(texture)) {
+    std::error_code ec;
+    return fs::is_regular_file(rel, ec) ? texture : std::string();
+  }
   if (rel.is_absolute() || rel.has_root_name()) return {};
   for (const auto& part : rel) {
     if (part == "..") return {};

@@ -35,7 +35,8 @@ class SdlRenderBackend : public engine::RenderBackend {
   // The folder resource paths are read from: $DRAVONQUIL_ASSETS/Resources, else the source
   // tree's assets/Resources.
   static std::string ResourcesFolder();
-  // The file for a resource path, or empty when the path leaves the folder or no file exists.
+  // The file for a resource path, or empty when the path leaves the folder or no file exists. An
+  // absolute path is accepted only for a picture in the bundle sprite cache.
   static std::string ResolveTexturePath(const std::string& texture);
 
  private:
