@@ -48,6 +48,14 @@ void AnalyticsManager::SongEnd() {
   Count("song_end");
 }
 
+void AnalyticsManager::SongStart() {
+  Count("song_start");
+}
+
+void AnalyticsManager::SetSongDuration(float duration) {
+  songDuration_ = duration > 0.0f ? static_cast<int>(duration) : 0;
+}
+
 void AnalyticsManager::LogButtonClick(ButtonID id) {
   if (id == ButtonID::Building) Count("button_click");
 }
@@ -56,4 +64,5 @@ void AnalyticsManager::ResetForTests() {
   adLocation_ = AdsLocation::loading;
   songLocation_ = ScreenLocation::building;
   sent_.clear();
+  songDuration_ = 0;
 }

@@ -26,6 +26,11 @@ class AnalyticsManager {
   static void SetSongLocation(ScreenLocation location);
   static void SendFnEvent(FnEvent event, const std::map<std::string, std::string>& params = {});
   static void SongEnd();
+  // Sends "song_start" with the song's parameters and "int_song_duration".
+  static void SongStart();
+  // The song length, kept in whole seconds for the song events.
+  static void SetSongDuration(float duration);
+  static int songDuration() { return songDuration_; }
   static void LogButtonClick(ButtonID id);
 
   static AdsLocation adLocation() { return adLocation_; }
@@ -39,4 +44,5 @@ class AnalyticsManager {
   static inline AdsLocation adLocation_ = AdsLocation::loading;
   static inline ScreenLocation songLocation_ = ScreenLocation::building;
   static inline std::map<std::string, int> sent_;
+  static inline int songDuration_ = 0;
 };

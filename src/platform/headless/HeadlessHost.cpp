@@ -5,9 +5,9 @@
 
 #include "engine/Application.h"
 #include "engine/Scene.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Renderer.h"
 #include "platform/headless/HeadlessRenderer.h"
-#include "engine/audio/AudioSystem.h"
 #include "platform/headless/VirtualAudioDevice.h"
 
 namespace platform {
