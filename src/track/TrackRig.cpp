@@ -28,7 +28,7 @@ engine::GameObject* MakeNote(engine::GameObject* parent, bool heavy) {
   sprite->SetSortingLayerName(EatableObject::NOTE_LAYER_NAME);
   auto* box = root->AddComponent<engine::BoxCollider2D>();
   box->isTrigger = true;
-  box->size = {0.6f, 0.6f};
+  box->size = {TrackRig::kNoteColliderSize, TrackRig::kNoteColliderSize};
   auto* move = root->AddComponent<EatableMove>();
   auto* note = root->AddComponent<ShortNote>();
   note->isHeavy = heavy;
@@ -92,7 +92,10 @@ TrackRig TrackRig::Build(engine::GameObject* parent) {
   bar->transform().SetPosition({0.0f, kSyncBarY, 0.0f});
   auto* barBox = bar->AddComponent<engine::BoxCollider2D>();
   barBox->isTrigger = true;
-  barBox->size = {20.0f, 0.1f};
+  barBox->size = {20.0f, kSyncBarThickness};
+  // The contact begins when a note's centre reaches the line, not its lower edge: a note is due
+  // with its centre on the bar, and the fast fall must not start before that.
+  barBox->offset = {0.0f, -(kNoteColliderSize / 2.0f + kSyncBarThickness / 2.0f)};
   bar->AddComponent<SyncBar_AndNotes_Collision>();
   bar->AddComponent<SyncBarEndSong>();
   rig.syncBar = engine::Ref<engine::GameObject>(bar);

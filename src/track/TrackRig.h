@@ -30,6 +30,8 @@ struct TrackRig {
   engine::Ref<engine::GameObject> syncBar;
 
   static constexpr float kSyncBarY = -2.0f;
+  static constexpr float kSyncBarThickness = 0.1f;
+  static constexpr float kNoteColliderSize = 0.6f;
 
   static void RegisterTemplates();
   static TrackRig Build(engine::GameObject* parent = nullptr);
