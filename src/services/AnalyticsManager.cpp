@@ -84,6 +84,14 @@ void AnalyticsManager::SongEnd() {
   Count("song_end");
 }
 
+void AnalyticsManager::SongStart() {
+  Count("song_start");
+}
+
+void AnalyticsManager::SetSongDuration(float duration) {
+  songDuration_ = duration > 0.0f ? static_cast<int>(duration) : 0;
+}
+
 void AnalyticsManager::LogButtonClick(ButtonID id) {
   if (id == ButtonID::Building) Count("button_click");
 }
@@ -151,4 +159,5 @@ void AnalyticsManager::ResetForTests() {
   playType_ = PlayType::home;
   songInfo.reset();
   sent_.clear();
+  songDuration_ = 0;
 }

@@ -49,6 +49,11 @@ class AnalyticsManager {
   static void SetSongLocation(ScreenLocation location);
   static void SendFnEvent(FnEvent event, const std::map<std::string, std::string>& params = {});
   static void SongEnd();
+  // Sends "song_start" with the song's parameters and "int_song_duration".
+  static void SongStart();
+  // The song length, kept in whole seconds for the song events.
+  static void SetSongDuration(float duration);
+  static int songDuration() { return songDuration_; }
   static void LogButtonClick(ButtonID id);
   // Counts and sends an output change; nothing while analytics are unavailable.
   static void LogAudioEvent(AudioEvent event, const AudioDeviceInfo& info);
@@ -81,4 +86,5 @@ class AnalyticsManager {
   static inline PlayType playType_ = PlayType::home;
   static inline std::map<std::string, int> sent_;
   static inline std::map<std::string, std::map<std::string, std::string>> lastParams_;
+  static inline int songDuration_ = 0;
 };

@@ -27,6 +27,7 @@
 #include "songs/SongDocuments.h"
 #include "songs/ThumbnailSongData.h"
 #include "track/SongPlayer.h"
+#include "track/SongSource.h"
 #include "track/Wexo_MidiLoader.h"
 #include "ui/DownloadPopup.h"
 #include "ui/NotificationCount.h"
@@ -105,6 +106,26 @@ engine::Routine ReadSongListRoutine() {
   SongManager::BuildCatalogue(std::move(data));
 }
 
+// What the track reads of a song record.
+SongSource ToSongSource(const SongInfo& song) {
+  SongSource source;
+  source.id = song.id;
+  source.name = song.name;
+  source.fileData = song.fileData;
+  source.offlineData = song.offlineData;
+  source.fileAudio = song.fileAudio;
+  source.filePreview = song.filePreview;
+  source.isLocal = song.isLocal;
+  source.offlineAudio = song.offlineAudio;
+  source.firstDelayTime = song.firstDelayTime;
+  return source;
+}
+
+void ReportNoPlayer(const SongManager::Completion& onComplete) {
+  GameSystem::Log("No song player to load the song's audio", LogLevel::Error);
+  if (onComplete) onComplete(false);
+}
+
 }  // namespace
 
 void SongManager::Initialize() {
@@ -118,6 +139,10 @@ void SongManager::Initialize() {
     return;
   }
   initializing = true;
+  SongSource::currentProvider = []() -> std::optional<SongSource> {
+    if (!currentSong) return std::nullopt;
+    return ToSongSource(*currentSong);
+  };
   if (GameSystem* core = GameSystem::Instance.Get(); core && core->isActiveAndEnabled()) {
     engine::StartRoutine(core, ReadSongListRoutine());
   } else {
@@ -692,7 +717,13 @@ void SongManager::LoadSongAudio(const SongRef& song, Completion onComplete, bool
                                 bool reloadAfterDownload, std::function<void()> onDownloadStart) {
   if (IsAudioAvailable(*song)) {
     PopupManager::HideDownload();
-    SongPlayer::LoadSongForPlaying(song, std::move(onComplete), forceLoad);
+    if (SongPlayer* player = SongPlayer::instance.Get()) {
+      player->LoadSongForPlaying(ToSongSource(*song), std::move(onComplete), forceLoad);
+    } else if (onComplete) {
+      // No gameplay scene yet (the splash): the audio is in place, and the scene's player loads it
+      // when the run asks for the song.
+      onComplete(true);
+    }
     return;
   }
   if (!dataDownloading) {
@@ -700,8 +731,14 @@ void SongManager::LoadSongAudio(const SongRef& song, Completion onComplete, bool
     if (popup) popup->downloadData = false;
     if (onDownloadStart) onDownloadStart();
   }
-  SongPlayer::LoadSongFromCloud(
-      song,
+  SongPlayer* player = SongPlayer::instance.Get();
+  if (!player) {
+    ReportNoPlayer(onComplete);
+    PopupManager::HideDownload();
+    return;
+  }
+  player->LoadSongFromCloud(
+      ToSongSource(*song),
       [onComplete](bool ok) {
         if (onComplete) onComplete(ok);
         if (!ok) PopupManager::HideDownload();

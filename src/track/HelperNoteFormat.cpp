@@ -106,3 +106,12 @@ void HelperNoteFormat::SortWindows() const {
   }
   windowsDirty_ = false;
 }
+
+GameplaySceneTesterSetting::CatIndex HelperNoteFormat::IsLeftLane(const NoteFormat& format) {
+  switch (format.noteLane) {
+    case LaneType::One:
+    case LaneType::One_half:
+    case LaneType::Two: return GameplaySceneTesterSetting::CatIndex::Left;
+    default: return GameplaySceneTesterSetting::CatIndex::Right;
+  }
+}

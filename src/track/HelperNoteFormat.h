@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "run/GameplaySceneTesterSetting.h"
 
 class NoteData;
 
@@ -58,6 +59,8 @@ class HelperNoteFormat : public engine::Component {
   NoteType GetNoteType(const NoteData& note) const;
   static Velocity GetNoteVelocity(const NoteData& note);
   LaneType GetNoteLaneType(const NoteData& note) const;
+  // The side of the cat whose lanes the format's lane belongs to (Right also for None).
+  static GameplaySceneTesterSetting::CatIndex IsLeftLane(const NoteFormat& format);
 
   const std::vector<MiniNoteTimeLimit>& miniNoteTimes() const { return miniNoteTimes_; }
   bool IsInMiniWindow(double timeMilliseconds) const;

@@ -1,58 +1,509 @@
 #include "track/SongPlayer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Format.h"
+#include "engine/GameObject.h"
+#include "engine/Singleton.h"
+#include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/io/Files.h"
+#include "engine/net/WebRequest.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/Waits.h"
 #include "engine/storage/Paths.h"
+#include "engine/tween/Tweens.h"
+#include "run/GameplaySceneTesterSetting.h"
+#include "services/AnalyticsManager.h"
 #include "shell/GameSystem.h"
 #include "songs/DownloadManager.h"
-#include "songs/SongInfo.h"
+#include "track/EatableGenerator2.h"
+#include "track/LastNoteHitSignifier.h"
+
+using GameState = StatesManager::GameState;
+
+namespace {
+
+bool ApproximatelyZero(double value) {
+  const double tolerance = std::max(1e-6 * std::abs(value), 8.0 * std::numeric_limits<float>::min());
+  return std::abs(value) < tolerance;
+}
+
+std::string ClipText(const std::shared_ptr<engine::AudioClip>& clip) {
+  if (!clip) return "null";
+  return clip->name() + engine::Format(" ({0} s)", clip->length());
+}
+
+// A clip that cannot keep time (no samples) is as good as none.
+bool Playable(const std::shared_ptr<engine::AudioClip>& clip) {
+  return clip && clip->length() > 0.0;
+}
+
+StatesManager::GameState CurrentState() {
+  StatesManager* states = StatesManager::instance.Get();
+  return states ? states->gameState : GameState::None;
+}
+
+engine::Routine FadeRoutine(engine::Ref<engine::AudioSource> source, float duration, float start, float end) {
+  if (engine::AudioSource* s = source.Get()) s->SetVolume(start);
+  if (duration <= 0.0f) {
+    if (engine::AudioSource* s = source.Get()) s->SetVolume(end);
+    co_return;
+  }
+  float elapsed = 0.0f;
+  while (elapsed < duration) {
+    co_await engine::NextFrame();
+    engine::AudioSource* s = source.Get();
+    if (!s) co_return;
+    elapsed += engine::Time::deltaTime();
+    s->SetVolume(start + std::clamp(elapsed / duration, 0.0f, 1.0f) * (end - start));
+  }
+  if (engine::AudioSource* s = source.Get()) s->SetVolume(end);
+}
+
+}  // namespace
+
+void SongPlayer::Log(const std::string& message, LogLevel level) {
+  const double seconds = std::floor(engine::Time::realtimeSinceStartup() * 100.0) / 100.0;
+  GameSystem::Log(engine::Format("{0}", seconds) + " SongPlayer:" + message, level);
+}
 
 void SongPlayer::Awake() {
-  if (!instance) instance = engine::Ref<SongPlayer>(this);
+  if (!engine::ClaimSingleton(instance, this, false, true)) return;
+  if (!audioSource) {
+    engine::AudioSource* own = GetComponent<engine::AudioSource>();
+    if (!own) own = gameObject()->AddComponent<engine::AudioSource>();
+    audioSource = engine::Ref<engine::AudioSource>(own);
+  }
+}
+
+void SongPlayer::OnEnable() {
+  StatesManager::OnGameStateChanged.Add([this](GameState s) { OnGameStateChanged(s); }, this);
+  LastNoteHitSignifier::OnLastNoteHitSignifierComponentHitCat.Add([this] { InvokeSongEnd(); }, this);
+}
+
+void SongPlayer::OnDisable() {
+  StatesManager::OnGameStateChanged.RemoveOwner(this);
+  LastNoteHitSignifier::OnLastNoteHitSignifierComponentHitCat.RemoveOwner(this);
 }
 
 void SongPlayer::OnDestroy() {
+  delayCall_.Kill();
   if (instance.Get() == this) instance.Reset();
 }
 
-void SongPlayer::ResetEndlessModeSettingOnHomeAndRestart() {}
-
-void SongPlayer::LoadSongForPlaying(const std::shared_ptr<SongInfo>& song, std::function<void(bool)> onComplete,
-                                    bool forceLoad) {
-  auto report = [&onComplete](bool ok) {
-    if (onComplete) onComplete(ok);
-  };
-  if (!song) return report(false);
-  if (!forceLoad && !loadedSongId.empty() && loadedSongId == song->id) return report(true);
-  std::optional<std::string> path;
-  bool downloaded = false;
-  if (song->isLocal || engine::Files::IsFullyQualified(song->fileAudio)) {
-    path = song->fileAudio;
-  } else if (song->offlineAudio) {
-    path = engine::Paths::SafeJoinRelative(engine::Paths::streamingAssetsPath(), song->fileAudio);
-  } else {
-    path = DownloadManager::GetAudioPath(song->id);
-    downloaded = true;
-  }
-  const auto size = path ? engine::Files::FileSize(*path) : std::nullopt;
-  if (!size || *size == 0) {
-    GameSystem::Log("Can not load audio of " + song->id + ": " + path.value_or("(refused path)"), LogLevel::Error);
-    // An empty cached file would pass for downloaded forever; the next play fetches it again.
-    if (downloaded && path) engine::Files::DeleteFile(*path);
-    return report(false);
-  }
-  loadedSongId = song->id;
-  report(true);
+engine::AudioSource* SongPlayer::source() const {
+  return audioSource.Get();
 }
 
-void SongPlayer::LoadSongFromCloud(const std::shared_ptr<SongInfo>& song, std::function<void(bool)> onComplete, bool) {
-  auto path = song ? DownloadManager::GetAudioPath(song->id) : std::nullopt;
+bool SongPlayer::IsReadyForPlaying() {
+  SongPlayer* player = instance.Get();
+  if (!player || !player->source() || !player->source()->clip()) return false;
+  return !isDuringRewind && !isReloading;
+}
+
+engine::RoutineHandle SongPlayer::FadingAudio(engine::AudioSource& source, float duration, float start, float end) {
+  return engine::StartRoutine(&source, FadeRoutine(engine::Ref<engine::AudioSource>(&source), duration, start, end));
+}
+
+std::string SongPlayer::GetAudioLocation(const SongSource& song, bool preview) {
+  const std::string& n = preview ? song.filePreview : song.fileAudio;
+  const std::string s = engine::Paths::streamingAssetsPath();
+  if (song.isLocal) {
+    Log("Get Full path on platform for LOCAL SONGS ONLY.", _warningLevel);
+    const std::string path = engine::Files::IsFullyQualified(n) ? n : engine::Files::Combine(s, n);
+    if (engine::Files::IsFullyQualified(n)) {
+      Log("Add platforms here", _debugLevel);
+    } else {
+      Log("Not qualified path, built-in song: " + path, _debugLevel);
+    }
+    return path;
+  }
+  if (song.offlineAudio) return s + "/" + n;
+  const std::string folder = engine::Paths::persistentDataPath() + "/Songs";
+  const std::optional<std::string> path =
+      engine::Paths::SafeJoin(folder, song.id + (preview ? "_preview" : "") + ".mp3");
+  return path ? engine::WebRequest::FileUrl(*path) : std::string();
+}
+
+void SongPlayer::LoadSongForPlaying(const SongSource& song, Completion onComplete, bool forceLoad) {
+  Log(engine::Format("Loading song audio of {0} force load = {1}", song.id, forceLoad), _warningLevel);
+  if (engine::AudioSource* s = source()) s->SetTime(0.0);
+  // A clip that went missing since its load is loaded again instead of being trusted.
+  const bool installed = source() && Playable(source()->clip());
+  if (!forceLoad && song.id == loadedSongId && installed) {
+    ++loadTicket_;
+    if (onComplete) onComplete(true);
+    return;
+  }
+  const std::uint64_t ticket = ++loadTicket_;
+  engine::Ref<SongPlayer> self(this);
+  LoadSongFromDevice(GetAudioLocation(song, false), ticket,
+                     [self, song, onComplete](std::shared_ptr<engine::AudioClip> clip) {
+                       SongPlayer* player = self.Get();
+                       const bool ok = player && Playable(clip);
+                       if (ok) player->OnSongLoaded(song, std::move(clip));
+                       if (onComplete) onComplete(ok);
+                     });
+}
+
+void SongPlayer::LoadSongFromDevice(const std::string& location, std::uint64_t ticket,
+                                    std::function<void(std::shared_ptr<engine::AudioClip>)> onLoaded) {
+  Log("LoadSongFromDevice: " + location, _warningLevel);
+  if (location.empty()) {
+    LogError("LoadSongFromDevice Failed: " + location + " error:no location");
+    onLoaded(nullptr);
+    return;
+  }
+  std::shared_ptr<engine::AudioClipLoad> load = engine::AudioClip::LoadFromFileAsync(location);
+  engine::Ref<SongPlayer> self(this);
+  load->OnCompleted([self, load, location, ticket, onLoaded](engine::AsyncOperation& op) {
+    SongPlayer* player = self.Get();
+    if (!player) return;
+    if (ticket != player->loadTicket_) {
+      // A newer load was asked for meanwhile; this clip must not replace what it brings.
+      Log("LoadSongFromDevice superseded: " + location, _warningLevel);
+      onLoaded(nullptr);
+      return;
+    }
+    std::shared_ptr<engine::AudioClip> clip = op.succeeded() ? load->clip() : nullptr;
+    if (!Playable(clip)) {
+      LogError("LoadSongFromDevice Failed: " + location +
+               " error:" + (op.error().empty() ? std::string("no audio") : op.error()));
+      onLoaded(nullptr);
+      return;
+    }
+    Log("LoadSongFromDevice Success:" + location + " result=" + ClipText(clip), _warningLevel);
+    onLoaded(std::move(clip));
+  });
+}
+
+void SongPlayer::OnSongLoaded(const SongSource& song, std::shared_ptr<engine::AudioClip> clip) {
+  engine::AudioSource* s = source();
+  if (!s) {
+    LogError("OnSongLoaded: no audio source");
+    return;
+  }
+  loadedSongId = song.id;
+  if (s->clip() && s->clip() != clip) s->clip()->UnloadAudioData();
+  s->SetClip(clip);
+  currentSongClip = std::move(clip);
+  clipLength = static_cast<float>(currentSongClip->length());
+  AnalyticsManager::SetSongDuration(clipLength);
+  PrimeAtZero();
+  Log(name() + " played and paused, clip not null, from device", _warningLevel);
+}
+
+void SongPlayer::LoadSongFromCloud(const SongSource& song, Completion onComplete, bool reloadAfterDownload) {
+  const std::optional<std::string> path = DownloadManager::GetAudioPath(song.id);
+  Log(engine::Format("LoadSongFromCloud: {0} reloadAfterDownload = {1}", path.value_or(song.id), reloadAfterDownload),
+      _debugLevel);
   if (!path) {
     if (onComplete) onComplete(false);
     return;
   }
-  const std::string id = song->id;
-  DownloadManager::DownloadAudio(song->fileAudio, *path, GetDownloadId(id), [id, onComplete](SongAudioClipPtr clip) {
-    if (clip) loadedSongId = id;
-    if (onComplete) onComplete(clip != nullptr);
+  const std::uint64_t ticket = ++loadTicket_;
+  engine::Ref<SongPlayer> self(this);
+  // The download manager gives progress to the download popup and a stall watchdog.
+  DownloadManager::DownloadAudio(
+      song.fileAudio, *path, GetDownloadId(song.id),
+      [self, song, onComplete, reloadAfterDownload, path = *path, ticket](SongAudioClipPtr downloaded) {
+        SongPlayer* player = self.Get();
+        if (!player || !downloaded || ticket != player->loadTicket_) {
+          if (player && !downloaded) LogError("LoadSongFromCloud Failed: " + song.fileAudio);
+          if (onComplete) onComplete(false);
+          return;
+        }
+        if (reloadAfterDownload) Log("Reload audio after download: path=" + path, _debugLevel);
+        player->LoadSongFromDevice(path, ticket, [self, song, onComplete](std::shared_ptr<engine::AudioClip> clip) {
+          SongPlayer* p = self.Get();
+          const bool ok = p && Playable(clip);
+          if (ok) p->OnSongLoaded(song, std::move(clip));
+          if (onComplete) onComplete(ok);
+        });
+      });
+}
+
+void SongPlayer::LoadSongForPreview(const SongSource& song,
+                                    std::function<void(std::shared_ptr<engine::AudioClip>)> onComplete) {
+  const std::string location = GetAudioLocation(song, true);
+  std::shared_ptr<engine::AudioClipLoad> load = engine::AudioClip::LoadFromFileAsync(location);
+  load->OnCompleted([load, song, location, onComplete](engine::AsyncOperation& op) {
+    std::shared_ptr<engine::AudioClip> clip = op.succeeded() ? load->clip() : nullptr;
+    if (Playable(clip)) {
+      if (onComplete) onComplete(std::move(clip));
+      return;
+    }
+    if (song.isLocal || song.offlineAudio) return;
+    Log("Can not load audio for preview, file will be deleted:" + location, _debugLevel);
+    engine::Files::DeleteFile(engine::AudioClip::PathFromAddress(location));
   });
+}
+
+double SongPlayer::GetSongTime() const {
+  engine::AudioSource* s = source();
+  return s ? s->time() : 0.0;
+}
+
+double SongPlayer::GetCurrentSongTime() const {
+  engine::AudioSource* s = source();
+  if (!s || !s->clip()) {
+    Log("GetCurrentSongTime:no audioSource", _warningLevel);
+    return 0.0;
+  }
+  const double t = s->time();
+  Log(engine::Format("GetCurrentSongTime = {0}", t), _debugLevel);
+  return t;
+}
+
+float SongPlayer::GetPlayedTime() const {
+  Log(engine::Format("GetPlayedTime:{0}", playedTime), _debugLevel);
+  return playedTime;
+}
+
+float SongPlayer::CurAudioPitch() const {
+  if (ApproximatelyZero(curAudioPitch_)) Log("divide by 0", LogLevel::Warning);
+  return curAudioPitch_;
+}
+
+float SongPlayer::DelayTimeLeft() const {
+  if (!isDuringDelay_) return 0.0f;
+  engine::Tween* call = delayCall_.Get();
+  if (!call) return 0.0f;
+  return static_cast<float>(std::max(0.0, call->FullDuration() - call->Elapsed()));
+}
+
+void SongPlayer::PlaySongInDelayTime(float delayTime, std::function<void()> playCallback, bool fireSongStartEvent) {
+  delayCall_.Kill();
+  delayTotal_ = std::max(0.0f, delayTime);
+  isDuringDelay_ = true;
+  isCountingDownDelayTimeLeft_ = true;
+  pausedPosition = -1.0f;
+  Log(engine::Format("Start playing with delay:{0}", delayTime), _debugLevel);
+  engine::Ref<SongPlayer> self(this);
+  // The notes read the time left from this call, so the wait and what they see cannot drift apart.
+  delayCall_ = engine::Tweens::DelayedCall(
+                   delayTotal_,
+                   [self, playCallback, fireSongStartEvent] {
+                     SongPlayer* player = self.Get();
+                     if (!player) return;
+                     player->isDuringDelay_ = false;
+                     player->isCountingDownDelayTimeLeft_ = false;
+                     if (fireSongStartEvent) AnalyticsManager::SongStart();
+                     if (playCallback) playCallback();
+                   },
+                   true)
+                   .SetId(TWEEN_ID_START_DELAY)
+                   .Handle();
+  isGameStarted = true;
+}
+
+void SongPlayer::PlaySong() {
+  DebugLog("Song playing started");
+  engine::AudioSource* s = source();
+  if (!s || !Playable(s->clip())) {
+    LogError("Clip is null");
+    // The clock would stand at 0 for the whole run: tell the run instead of playing on silently.
+    OnSongPlayFailed.Invoke();
+    return;
+  }
+  if (ApproximatelyZero(s->time())) {
+    s->Play();
+    DebugLog("Play Song");
+  } else {
+    s->UnPause();
+    DebugLog("Unpause Song");
+  }
+  FadeIn();
+}
+
+void SongPlayer::FadeIn() {
+  engine::AudioSource* s = source();
+  if (!s) return;
+  engine::StopRoutine(fadeRoutine_);
+  GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
+  const float duration = tuning ? tuning->RewindTime() : 1.0f;
+  fadeRoutine_ = FadingAudio(*s, duration, minimum_sound_fadein, 1.0f);
+}
+
+void SongPlayer::PrimeAtZero() {
+  engine::AudioSource* s = source();
+  if (!s || !s->clip()) return;
+  s->SetTime(0.0);
+  s->Play();
+  s->Pause();
+}
+
+void SongPlayer::ResetSong() {
+  DebugLog("Reset Song");
+  isGameStarted = false;
+  pausedPosition = -1.0f;
+  delayCall_.Kill();
+  isDuringDelay_ = false;
+  isCountingDownDelayTimeLeft_ = false;
+  PrimeAtZero();
+  Log(name() + " played and paused", _warningLevel);
+  playedTime = 0.0f;
+  songProgress = 0.0f;
+  currentCheckPoint = 0;
+  isWatingForSongEnd = false;
+  songTimeDuringPlaying = -1.0f;
+  recordSongTimeDuringPlaying = true;
+}
+
+void SongPlayer::ResetSongTime() {
+  if (engine::AudioSource* s = source()) s->SetTime(0.0);
+}
+
+void SongPlayer::PauseSong() {
+  const float t = static_cast<float>(GetCurrentSongTime());
+  if (t > pausedPosition) {
+    pausedPosition = t;
+    Log(engine::Format("OnGamePaused:new pausedPosition={0}", pausedPosition), _debugLevel);
+  } else {
+    Log(engine::Format("OnGamePaused:last pausedPosition={0}", pausedPosition), _warningLevel);
+  }
+  if (engine::AudioSource* s = source()) s->Pause();
+}
+
+void SongPlayer::UnPauseSong() {
+  DebugLog("SongPlayer:UnPaused");
+  if (engine::AudioSource* s = source()) s->UnPause();
+}
+
+void SongPlayer::SkipTo(float time) {
+  DebugLog(engine::Format("Skip to {0}", time));
+  if (engine::AudioSource* s = source()) s->SetTime(time);
+}
+
+void SongPlayer::ChangePitch(float pitch) {
+  if (engine::AudioSource* s = source()) s->SetPitch(pitch);
+}
+
+void SongPlayer::ReloadAudioClip() {
+  engine::AudioSource* s = source();
+  if (!s || !currentSongClip) return;
+  s->SetClip(currentSongClip);
+  PrimeAtZero();
+}
+
+void SongPlayer::DebugEverything() const {
+  engine::AudioSource* s = source();
+  if (!s) return;
+  LogError(name() + engine::Format("is muted = {0} ", s->mute()) + engine::Format("Audio Vol {0} ", s->volume()) +
+           engine::Format("Audio Time {0} ", s->time()) + "Audio Clip " + (s->clip() ? s->clip()->name() : "null"));
+}
+
+void SongPlayer::ResetEndlessModeSettingOnHomeAndRestart() {
+  SongPlayer* player = instance.Get();
+  GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
+  if (tuning) tuning->ResetEndlessSettings();
+  if (!player) return;
+  DebugLog(player->name() + " reset endless mode settings");
+  player->curAudioPitch_ = tuning ? tuning->gameSpeed : 1.0f;
+  if (engine::AudioSource* s = player->source()) s->SetPitch(player->curAudioPitch_);
+}
+
+void SongPlayer::OnGameStateChanged(GameState state) {
+  switch (state) {
+    case GameState::Home:
+    case GameState::Restart: ResetSong(); break;
+    case GameState::ActionPhase:
+    case GameState::Failed: PauseSong(); break;
+    case GameState::Playing: OnGameStatePlaying(); break;
+    case GameState::Paused: OnGamePaused(); break;
+    case GameState::Missed:
+    case GameState::ShowRevive:
+      PauseSong();
+      StopEndSongCoroutine();
+      break;
+    default: break;
+  }
+}
+
+void SongPlayer::OnGameStatePlaying() {
+  StopDelayedCoroutines();
+  GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
+  const float delay = tuning ? tuning->SongStartDelay() : 0.0f;
+  DebugLog("OnGameStatePlaying");
+  if (isDuringDelay_) {
+    DebugLog("Resume delayPlayingStarted");
+    engine::Tweens::Resume(TWEEN_ID_START_DELAY);
+    isCountingDownDelayTimeLeft_ = true;
+  } else if (isGameStarted) {
+    PlaySong();
+  } else {
+    engine::Ref<SongPlayer> self(this);
+    PlaySongInDelayTime(
+        delay,
+        [self] {
+          if (SongPlayer* p = self.Get()) p->PlaySong();
+        },
+        true);
+  }
+}
+
+void SongPlayer::OnGamePaused() {
+  isCountingDownDelayTimeLeft_ = false;
+  if (isDuringDelay_) {
+    DebugLog("OnGamePaused:delayPlayingStarted");
+    engine::Tweens::Pause(TWEEN_ID_START_DELAY);
+    return;
+  }
+  StatesManager* states = StatesManager::instance.Get();
+  if (states && states->lastState == GameState::Playing) PauseSong();
+}
+
+bool SongPlayer::StopEndSongCoroutine() {
+  if (!engine::IsRoutineRunning(songEndRoutine_)) return false;
+  engine::StopRoutine(songEndRoutine_);
+  songEndRoutine_ = {};
+  DebugLog("Song end coroutine stopped.");
+  OnEndSongCoroutineStopped.Invoke();
+  return true;
+}
+
+void SongPlayer::InvokeSongEnd() {
+  DebugLog("Unpause in wexo_songPlayer, waiting for song end");
+  isWatingForSongEnd = true;
+  engine::StopRoutine(songEndRoutine_);
+  engine::Ref<SongPlayer> self(this);
+  songEndRoutine_ = engine::StartRoutine(this, [](engine::Ref<SongPlayer> self) -> engine::Routine {
+    co_await engine::WaitForSecondsRealtime(LastNoteHitSignifier::SongEndTime);
+    SongPlayer* player = self.Get();
+    if (!player) co_return;
+    isWatingForSongEnd = false;
+    if (engine::AudioSource* s = player->source()) s->Pause();
+    DebugLog("Invoke song end");
+    if (EatableGenerator2* generator = EatableGenerator2::instance.Get()) generator->ClearAllActiveNotes();
+    OnSongEnd.Invoke();
+  }(self));
+}
+
+void SongPlayer::Update() {
+  UpdatePlayTime();
+  UpdateCheckPoint();
+}
+
+void SongPlayer::UpdatePlayTime() {
+  OnSongPlaying.Invoke(playedTime);
+  if (CurrentState() != GameState::Playing) return;
+  const float t = static_cast<float>(GetSongTime());
+  if (t > playedTime) {
+    playedTime = t;
+    songProgress = clipLength > 0.0f ? playedTime / clipLength : 0.0f;
+  }
+  if (t > 0.1f && recordSongTimeDuringPlaying) songTimeDuringPlaying = t;
+}
+
+void SongPlayer::UpdateCheckPoint() {
+  if (currentCheckPoint >= static_cast<int>(timeCheckPoints.size())) return;
+  const int point = timeCheckPoints[static_cast<std::size_t>(currentCheckPoint)];
+  if (playedTime >= static_cast<float>(point)) {
+    OnSongCheckPoint.Invoke(point);
+    ++currentCheckPoint;
+  }
 }

@@ -1,41 +1,147 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/tween/Tween.h"
+#include "shell/LogLevel.h"
+#include "shell/StatesManager.h"
+#include "track/SongSource.h"
 
-class SongInfo;
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
 
-// The song's audio source and the clock of a run.
+// Owns the audio source of the current song; its playback position is the clock of a run.
 class SongPlayer : public engine::Component {
  public:
+  static constexpr const char* TWEEN_ID_START_DELAY = "TWEEN_ID_START_DELAY";
+  static constexpr float minimum_sound_fadein = 0.5f;
+  static constexpr int CHECKPOINT_15S = 15;
+  static constexpr int CHECKPOINT_30S = 30;
+  static constexpr int CHECKPOINT_45S = 45;
+  static inline const std::vector<int> timeCheckPoints{CHECKPOINT_15S, CHECKPOINT_30S, CHECKPOINT_45S};
+  static constexpr LogLevel _debugLevel = LogLevel::Debug;
+  static constexpr LogLevel _warningLevel = LogLevel::Warning;
+
   static inline engine::Ref<SongPlayer> instance;
-  // Raised after the last note, once the song-end wait has passed.
+
+  static inline engine::Event<float> OnSongPlaying;
+  static inline engine::Event<int> OnSongCheckPoint;
+  static inline engine::Event<float, float> OnRewindStarted;
+  static inline engine::Event<> OnRewindFinish;
   static inline engine::Event<> OnSongEnd;
+  static inline engine::Event<> OnEndSongCoroutineStopped;
+  static inline engine::Event<> OnEndlessModeCoroutineStarted;
+  // Play was asked for with no clip installed: the run cannot keep time.
+  static inline engine::Event<> OnSongPlayFailed;
+
+  static inline std::string loadedSongId;
+  static inline float songProgress = 0.0f;
+  static inline int currentCheckPoint = 0;
+  static inline bool isReloading = false;
+  static inline bool isDuringRewind = false;
+  static inline bool isWatingForSongEnd = false;
+  static inline bool needResetAudioAtHome = false;
+
+  // Scene value; the player's own source is used when it is not set.
+  engine::Ref<engine::AudioSource> audioSource;
+  std::shared_ptr<engine::AudioClip> currentSongClip;
+  float clipLength = 0.0f;
+  bool isGameStarted = false;
+  float pausedPosition = -1.0f;
+  float playedTime = 0.0f;
+  float songTimeDuringPlaying = -1.0f;
+  bool recordSongTimeDuringPlaying = true;
+  float rewindTo = -1.0f;
+  float rewindDuration = -1.0f;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
+  void Update() override;
 
-  // Puts endless mode's speed back to normal when a run ends at home or restarts.
+  static bool IsReadyForPlaying();
+  static const std::string& LoadedSongId() { return loadedSongId; }
+  static float GetSongProgress() { return songProgress; }
+  static bool IsDuringRewind() { return isDuringRewind; }
+  static bool IS_WATING_FOR_SONG_END() { return isWatingForSongEnd; }
+  static std::string GetDownloadId(const std::string& songId) { return "songDownload." + songId; }
+  // Fades the source's volume from start to end over duration seconds of game time.
+  static engine::RoutineHandle FadingAudio(engine::AudioSource& source, float duration, float start, float end);
+  // Every line of the player: real time since launch in hundredths, " SongPlayer:", the message.
+  static void Log(const std::string& message, LogLevel level);
+  static void DebugLog(const std::string& message) { Log(message, _debugLevel); }
+  static void LogError(const std::string& message) { Log(message, LogLevel::Error); }
+  // Puts endless mode's pitch and game speed back (the state machine calls it on Home and Restart).
   static void ResetEndlessModeSettingOnHomeAndRestart();
 
-  // The id of the song whose audio is loaded.
-  static inline std::string loadedSongId;
-  static std::string GetDownloadId(const std::string& songId) { return "songDownload." + songId; }
-  // Makes the song's audio the loaded one (imported file, streaming assets or downloaded file) and
-  // reports whether it is in place; a loaded song reports true at once unless forceLoad.
-  static void LoadSongForPlaying(const std::shared_ptr<SongInfo>& song, std::function<void(bool)> onComplete,
-                                 bool forceLoad);
-  // Downloads the song's audio and makes it the loaded one.
-  static void LoadSongFromCloud(const std::shared_ptr<SongInfo>& song, std::function<void(bool)> onComplete,
-                                bool reloadAfterDownload);
+  using Completion = std::function<void(bool)>;
+  // Loads the song's audio and installs it; onComplete(true) once it is installed (or already was).
+  // A later load supersedes an earlier one still running: the earlier one completes with false.
+  void LoadSongForPlaying(const SongSource& song, Completion onComplete, bool forceLoad = false);
+  // Downloads the song's audio into "Songs/<id>.mp3" and installs it.
+  void LoadSongFromCloud(const SongSource& song, Completion onComplete, bool reloadAfterDownload = false);
+  // Loads the preview clip and hands it over without installing it.
+  void LoadSongForPreview(const SongSource& song, std::function<void(std::shared_ptr<engine::AudioClip>)> onComplete);
+  // Where the song's audio (or preview) is read from.
+  static std::string GetAudioLocation(const SongSource& song, bool preview);
 
-  // The audio position in seconds.
-  double GetSongTime() const { return songTime; }
-  // The song time kept during play.
-  double songTimeDuringPlaying = 0.0;
-  double songTime = 0.0;
+  // The audio position, seconds.
+  double GetSongTime() const;
+  double GetCurrentSongTime() const;
+  float GetPlayedTime() const;
+  float CurAudioPitch() const;
+  float ClipLength() const { return clipLength; }
+  bool IsDuringDelay() const { return isDuringDelay_; }
+  // Seconds of start delay left, read from the real-time delayed call itself.
+  float DelayTimeLeft() const;
+  bool IsCountingDownDelayTimeLeft() const { return isCountingDownDelayTimeLeft_; }
+
+  void PlaySongInDelayTime(float delayTime, std::function<void()> playCallback, bool fireSongStartEvent);
+  void PlaySong();
+  void FadeIn();
+  void ResetSong();
+  void ResetSongTime();
+  void PauseSong();
+  void UnPauseSong();
+  bool StopEndSongCoroutine();
+  void StopDelayedCoroutines() {}
+  void SkipTo(float time);
+  void ChangePitch(float pitch);
+  void ReloadAudioClip();
+  void DebugEverything() const;
+
+  engine::AudioSource* source() const;
+
+ private:
+  void OnGameStateChanged(StatesManager::GameState state);
+  void OnGameStatePlaying();
+  void OnGamePaused();
+  void OnSongLoaded(const SongSource& song, std::shared_ptr<engine::AudioClip> clip);
+  void LoadSongFromDevice(const std::string& location, std::uint64_t ticket,
+                          std::function<void(std::shared_ptr<engine::AudioClip>)> onLoaded);
+  void InvokeSongEnd();
+  void UpdatePlayTime();
+  void UpdateCheckPoint();
+  void PrimeAtZero();
+
+  float curAudioPitch_ = 1.0f;
+  bool isDuringDelay_ = false;
+  bool isCountingDownDelayTimeLeft_ = false;
+  float delayTotal_ = 0.0f;
+  engine::TweenHandle delayCall_;
+  engine::RoutineHandle fadeRoutine_{};
+  engine::RoutineHandle songEndRoutine_{};
+  // Loads in flight carry the ticket they were started with; only the newest may install.
+  std::uint64_t loadTicket_ = 0;
 };

@@ -5,7 +5,10 @@
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Singleton.h"
+#include "engine/io/Files.h"
 #include "engine/midi/MidiFile.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/Paths.h"
 
 namespace {
 
@@ -104,22 +107,66 @@ Wexo_MidiLoader::ChartRead Wexo_MidiLoader::ReadChart(std::span<const std::uint8
   return read;
 }
 
+namespace {
+
+bool AnnounceIfLoaded(const std::string& songId, bool invoke) {
+  if (sLoadedSongId.empty() || songId != sLoadedSongId) return false;
+  engine::Log::Warning("MidiLoader: song already loaded:" + sLoadedSongId);
+  engine::Log::Debug("OnFinishReadingMidi fired.");
+  if (invoke) Wexo_MidiLoader::OnFinishReadingMidi.Invoke(sNotes);
+  return true;
+}
+
+bool FailLoad(const std::string& songId) {
+  EmptyChart();
+  engine::Log::Error("Fail to read the notes");
+  Wexo_MidiLoader::OnFailReadingMidi.Invoke(songId);
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> Wexo_MidiLoader::GetDataPath(const std::string& songId) {
+  const std::string folder = engine::Paths::persistentDataPath() + "/Songs";
+  return engine::Paths::SafeJoin(folder, songId + ".mid");
+}
+
+bool Wexo_MidiLoader::LoadSongMidi(const SongSource& song, bool invokeReadMidiFinishEventIfLoaded) {
+  engine::Log::Warning("Wexo_MidiLoader load " + song.fileData + " ");
+  if (AnnounceIfLoaded(song.id, invokeReadMidiFinishEventIfLoaded)) return true;
+  std::optional<std::vector<unsigned char>> bytes;
+  if (engine::Files::IsFullyQualified(song.fileData)) {
+    bytes = engine::Files::ReadBytes(song.fileData);
+    if (!bytes) engine::Log::Error("Can not load midi file:" + song.fileData);
+  } else if (song.offlineData) {
+    const std::string path = "Midi/" + song.fileData;
+    engine::Log::Warning("Get Midi file from resources, path = " + path);
+    bytes = engine::Resources::LoadBytes(path);
+    if (!bytes) engine::Log::Error("Fail to read the midi file. " + song.fileData);
+  } else {
+    const std::optional<std::string> path = GetDataPath(song.id);
+    if (path) bytes = engine::Files::ReadBytes(*path);
+    if (!bytes) engine::Log::Error("Can not load midi file:" + path.value_or(song.id));
+  }
+  // Never read on with an earlier file: a chart that is not there is an empty, failed chart.
+  if (!bytes) return FailLoad(song.id);
+  return LoadChartBytes({song.id, song.name, song.fileData},
+                        std::span<const std::uint8_t>(bytes->data(), bytes->size()));
+}
+
 bool Wexo_MidiLoader::LoadSongMidi(const SongChart& song, std::span<const std::uint8_t> chartBytes,
                                    bool invokeReadMidiFinishEventIfLoaded) {
   engine::Log::Warning("Wexo_MidiLoader load " + song.fileData + " ");
-  if (!sLoadedSongId.empty() && song.id == sLoadedSongId) {
-    engine::Log::Warning("MidiLoader: song already loaded:" + sLoadedSongId);
-    engine::Log::Debug("OnFinishReadingMidi fired.");
-    if (invokeReadMidiFinishEventIfLoaded) OnFinishReadingMidi.Invoke(sNotes);
-    return true;
-  }
+  if (AnnounceIfLoaded(song.id, invokeReadMidiFinishEventIfLoaded)) return true;
+  return LoadChartBytes(song, chartBytes);
+}
+
+bool Wexo_MidiLoader::LoadChartBytes(const SongChart& song, std::span<const std::uint8_t> chartBytes) {
   EmptyChart();
   ChartRead read = ReadChart(chartBytes);
   if (!read.ok) {
     engine::Log::Error("Wexo_MidiLoader: " + read.error);
-    engine::Log::Error("Fail to read the notes");
-    OnFailReadingMidi.Invoke(song.id);
-    return false;
+    return FailLoad(song.id);
   }
   sNotes = std::move(read.notes);
   sSpecialEffectTimes = std::move(read.specialEffectTimes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/Event.h"
 #include "track/HelperNoteFormat.h"
 #include "track/NoteData.h"
+#include "track/SongSource.h"
 
 namespace engine {
 struct MidiNote;
@@ -56,6 +58,12 @@ class Wexo_MidiLoader : public engine::Component {
   // raises OnFailReadingMidi and never keeps an earlier chart's notes.
   static bool LoadSongMidi(const SongChart& song, std::span<const std::uint8_t> chartBytes,
                            bool invokeReadMidiFinishEventIfLoaded);
+  // Reads the song's chart from where it lives: an imported file (fileData is a full path), a built-in
+  // "Midi" resource (offlineData), or the downloaded "Songs/<id>.mid" in the data folder. A chart that
+  // cannot be read fails the load as above.
+  static bool LoadSongMidi(const SongSource& song, bool invokeReadMidiFinishEventIfLoaded);
+  // The downloaded chart of a song id, or nothing when the id would leave the folder.
+  static std::optional<std::string> GetDataPath(const std::string& songId);
   // Empties the chart and forgets its song.
   static void UnloadChart();
 
@@ -71,4 +79,7 @@ class Wexo_MidiLoader : public engine::Component {
 
   // Writes one Debug line about a note-on.
   static void PrintInfo(const engine::MidiNote& note, int ticksPerQuarter);
+
+ private:
+  static bool LoadChartBytes(const SongChart& song, std::span<const std::uint8_t> chartBytes);
 };

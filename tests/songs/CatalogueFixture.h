@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/io/Files.h"
 #include "engine/storage/Paths.h"
 #include "shell/GameSystem.h"
@@ -12,6 +14,8 @@
 #include "support/GameTest.h"
 #include "support/MidiWriter.h"
 #include "support/TempFolder.h"
+#include "support/WorkerWait.h"
+#include "track/SongPlayer.h"
 
 namespace catalogue_test {
 
@@ -41,11 +45,19 @@ inline std::vector<std::uint8_t> ChartBytes() {
   return w.Bytes();
 }
 
-// A few bytes that pass for MP3 audio (an ID3 tag header and padding).
-inline std::string Mp3Bytes(size_t size = 4096) {
+// A few bytes that pass the download's MP3 check (an ID3 tag header and padding) but decode to
+// nothing; for the download tests, which need sizes.
+inline std::string FakeMp3Bytes(size_t size = 4096) {
   std::string bytes = "ID3";
   bytes.resize(size, '\x01');
   return bytes;
+}
+
+// Real MP3 audio (a short tone of our own), so the song player's decoder takes it.
+inline std::string Mp3Bytes() {
+  auto bytes =
+      engine::Files::ReadBytes(std::string(DRAVONQUIL_SOURCE_DIR) + "/tests/fixtures/audio/tone1k_stereo_48k.mp3");
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 // A game whose built-in resources are a folder the test writes.
@@ -55,6 +67,10 @@ class CatalogueTest : public testsupport::GameTest {
     GameTest::SetUp();
     engine::Paths::SetAssetsPath(assets.path());
     GameSystem::currentVersion = 7;
+    // The gameplay scene's song player, which loads the songs' audio.
+    auto* playerObject = engine::GameObject::Create("SongPlayer");
+    playerObject->AddComponent<engine::AudioSource>();
+    playerObject->AddComponent<SongPlayer>();
   }
   void TearDown() override {
     GameTest::TearDown();
@@ -86,7 +102,7 @@ class CatalogueTest : public testsupport::GameTest {
   }
   void StartCatalogue() {
     SongManager::Initialize();
-    ASSERT_TRUE(host->StepUntil([] { return SongManager::IsReady(); }, 600));
+    ASSERT_TRUE(testsupport::StepUntilWorkersDone(*host, [] { return SongManager::IsReady(); }));
   }
   std::vector<std::string> Ids(const std::vector<SongRef>& songs) {
     std::vector<std::string> ids;

@@ -12,7 +12,7 @@
 #include "support/GameTest.h"
 #include "support/LoopbackHttpServer.h"
 
-using catalogue_test::Mp3Bytes;
+using catalogue_test::FakeMp3Bytes;
 using engine::Reachability;
 
 namespace {
@@ -85,7 +85,7 @@ TEST_F(DownloadTest, WithoutNetworkNothingStartsAndFailureComesAtOnce) {
 }
 
 TEST_F(DownloadTest, AudioDownloadCallsBackFirstThenRaisesCompletionWithTheSameClip) {
-  server.Serve("/a.mp3", Mp3Bytes(200000));
+  server.Serve("/a.mp3", FakeMp3Bytes(200000));
   std::vector<std::string> order;
   SongAudioClipPtr fromEvent, fromCallback;
   std::vector<float> progress;
@@ -112,7 +112,7 @@ TEST_F(DownloadTest, AudioDownloadCallsBackFirstThenRaisesCompletionWithTheSameC
 
 TEST_F(DownloadTest, ErrorAnswersCutTransfersAndNonAudioLeaveNoFile) {
   server.Serve("/missing", "<html>not here</html>", 404, "text/html");
-  server.ServeCut("/cut", Mp3Bytes(100000), 40000);
+  server.ServeCut("/cut", FakeMp3Bytes(100000), 40000);
   server.Serve("/page", "<html>an error page with status 200</html>", 200, "text/html");
   server.Serve("/empty", "", 200);
   for (const char* path : {"/missing", "/cut", "/page", "/empty"}) {
@@ -138,7 +138,7 @@ TEST_F(DownloadTest, ErrorAnswersCutTransfersAndNonAudioLeaveNoFile) {
 }
 
 TEST_F(DownloadTest, StalledDownloadFailsAfterTenSecondsOfRealTimeEvenAtTimeScaleZero) {
-  const std::string body = Mp3Bytes(100000);
+  const std::string body = FakeMp3Bytes(100000);
   server.ServePaced("/slow.mid", body, {40000});
   engine::Time::SetTimeScale(0.0f);
   std::vector<float> seen;
@@ -167,7 +167,7 @@ TEST_F(DownloadTest, StalledDownloadFailsAfterTenSecondsOfRealTimeEvenAtTimeScal
 }
 
 TEST_F(DownloadTest, ProgressingDownloadIsNeverStoppedByTheWatchdog) {
-  const std::string body = Mp3Bytes(120000);
+  const std::string body = FakeMp3Bytes(120000);
   server.ServePaced("/steady.mid", body, {30000, 60000, 90000});
   std::optional<bool> done;
   std::vector<float> seen;

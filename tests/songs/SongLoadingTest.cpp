@@ -30,7 +30,7 @@ class SongLoadingTest : public CatalogueTest {
     SettingManager::SetBool(SettingManager::SettingName::TutorialPassed, true);
     auto chart = ChartBytes();
     server.Serve("/remote.mid", std::string(chart.begin(), chart.end()));
-    server.Serve("/remote.mp3", Mp3Bytes(50000));
+    server.Serve("/remote.mp3", Mp3Bytes());
   }
   // A song whose files are on the loopback server.
   json Remote(const std::string& id, bool offlineChart) {

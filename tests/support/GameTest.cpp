@@ -5,6 +5,7 @@
 #include "engine/storage/Paths.h"
 #include "run/BonusCoinRewardManager.h"
 #include "run/GameplaySceneManager.h"
+#include "run/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
 #include "services/IronSourceAdapter.h"
 #include "shell/AudioDeviceManager.h"
@@ -17,12 +18,63 @@
 #include "songs/DownloadManager.h"
 #include "songs/PreviewManager.h"
 #include "songs/SongManager.h"
+#include "track/EatableCollection.h"
+#include "track/EatableGenerator2.h"
+#include "track/EatableMove.h"
+#include "track/EatableObject.h"
+#include "track/LastNoteHitSignifier.h"
+#include "track/ShortNotePool.h"
 #include "track/SongPlayer.h"
+#include "track/SongSource.h"
 #include "track/Wexo_MidiLoader.h"
 #include "ui/NotificationCount.h"
 #include "ui/PopupManager.h"
 
 namespace testsupport {
+
+namespace {
+
+void ResetTrackStatics() {
+  SongPlayer::OnSongPlaying.Clear();
+  SongPlayer::OnSongCheckPoint.Clear();
+  SongPlayer::OnRewindStarted.Clear();
+  SongPlayer::OnRewindFinish.Clear();
+  SongPlayer::OnSongEnd.Clear();
+  SongPlayer::OnEndSongCoroutineStopped.Clear();
+  SongPlayer::OnEndlessModeCoroutineStarted.Clear();
+  SongPlayer::OnSongPlayFailed.Clear();
+  SongPlayer::loadedSongId.clear();
+  SongPlayer::songProgress = 0.0f;
+  SongPlayer::currentCheckPoint = 0;
+  SongPlayer::isReloading = SongPlayer::isDuringRewind = false;
+  SongPlayer::isWatingForSongEnd = SongPlayer::needResetAudioAtHome = false;
+  SongSource::currentProvider = nullptr;
+  Wexo_MidiLoader::UnloadChart();
+  Wexo_MidiLoader::OnFinishReadingMidi.Clear();
+  Wexo_MidiLoader::OnFailReadingMidi.Clear();
+  GameplaySceneTesterSetting::OnFinishReadingValues.Clear();
+  GameplaySceneTesterSetting::OnSettingUpdate.Clear();
+  EatableObject::OnLastNoteHit.Clear();
+  EatableObject::OnNoteReleased.Clear();
+  EatableObject::noteEatenCount = 0;
+  EatableObject::floorLineHandler = nullptr;
+  EatableObject::noteSyncTester = nullptr;
+  EatableObject::scoreHook = nullptr;
+  EatableMove::resync_count = 0.0f;
+  EatableMove::OnNoteMoveFast.Clear();
+  EatableMove::OnANoteMissed.Clear();
+  EatableCollection::OnFinishReset.Clear();
+  EatableCollection::OnCoinsSwitched.Clear();
+  EatableGenerator2::Y_UPPER_LIMIT = 20.0f;
+  EatableGenerator2::DisableObjectInPool = EatableGenerator2::DisableEatingVfx = false;
+  EatableGenerator2::EnableEventGameplay = false;
+  EatableGenerator2::OnSongLastNoteReleased.Clear();
+  LastNoteHitSignifier::SongEndTime = 2.0f;
+  LastNoteHitSignifier::OnLastNoteHitSignifierComponentHitCat.Clear();
+  ShortNotePool::isDebug = false;
+}
+
+}  // namespace
 
 void ResetGameStatics() {
   SettingManager::ResetDefaults();
@@ -44,7 +96,6 @@ void ResetGameStatics() {
   AudioDeviceManager::ResetForTests();
   IronSourceAdapter::ResetForTests();
   SongManager::ResetForTests();
-  SongPlayer::OnSongEnd.Clear();
   SongPlayer::loadedSongId.clear();
   Wexo_MidiLoader::UnloadChart();
   ScoresManager::ResetForTests();
@@ -54,6 +105,7 @@ void ResetGameStatics() {
   PopupManager::ResetForTests();
   NotificationCount::OnNotificationUpdateAll.Clear();
   NotificationCount::OnNotificationUpdateType.Clear();
+  ResetTrackStatics();
   GameplaySceneManager::EnableEventGameplay = false;
   BonusCoinRewardManager::LastCoinCollected = false;
   RegisterGameScenes();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/Object.h"
+
+namespace engine {
+class GameObject;
+}
+
+class EatableCollection;
+class EatableGenerator2;
+class GameplaySceneTesterSetting;
+class HelperNoteFormat;
+class ShortNotePool;
+class SongPlayer;
+class Wexo_MidiLoader;
+
+// The track's part of the gameplay scene, built as the editor would have stored it: the song
+// player, the chart loader and classifier, the tuning facade, the collection with its pools and
+// generator, and the sync bar's triggers. Templates "Track/ShortNote", "Track/HeavyNote" and
+// "Track/EndSongBar" are registered on the way.
+struct TrackRig {
+  engine::Ref<SongPlayer> player;
+  engine::Ref<Wexo_MidiLoader> loader;
+  engine::Ref<HelperNoteFormat> helper;
+  engine::Ref<GameplaySceneTesterSetting> tuning;
+  engine::Ref<EatableCollection> collection;
+  engine::Ref<ShortNotePool> shortPool;
+  engine::Ref<ShortNotePool> heavyPool;
+  engine::Ref<EatableGenerator2> generator;
+  engine::Ref<engine::GameObject> syncBar;
+
+  static constexpr float kSyncBarY = -2.0f;
+  static constexpr float kSyncBarThickness = 0.1f;
+  static constexpr float kNoteColliderSize = 0.6f;
+
+  static void RegisterTemplates();
+  static TrackRig Build(engine::GameObject* parent = nullptr);
+};
