@@ -2,7 +2,10 @@
 
 #include "engine/storage/Paths.h"
 #include "run/BonusCoinRewardManager.h"
+#include "run/CatMovement.h"
+#include "run/CatSwipeControl.h"
 #include "run/GameplaySceneManager.h"
+#include "run/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
 #include "services/IronSourceAdapter.h"
 #include "shell/AudioDeviceManager.h"
@@ -13,6 +16,7 @@
 #include "shell/StatesManager.h"
 #include "songs/SongManager.h"
 #include "track/SongPlayer.h"
+#include "ui/CanvasUtil.h"
 
 namespace testsupport {
 
@@ -37,6 +41,24 @@ void ResetGameStatics() {
   SongPlayer::OnSongEnd.Clear();
   GameplaySceneManager::EnableEventGameplay = false;
   BonusCoinRewardManager::LastCoinCollected = false;
+  GameplaySceneTesterSetting::OnFinishReadingValues.Clear();
+  GameplaySceneTesterSetting::OnSettingUpdate.Clear();
+  GameplaySceneTesterSetting::onTestSyncStatusChanged.Clear();
+  GameplaySceneTesterSetting::currentSongSource = nullptr;
+  GameplaySceneTesterSetting::currentFoodSource = nullptr;
+  CatSwipeControl::OnPointerLeftMove.Clear();
+  CatSwipeControl::OnPointerRightMove.Clear();
+  CatSwipeControl::OnPointerLeftDown.Clear();
+  CatSwipeControl::OnPointerRightDown.Clear();
+  CatSwipeControl::OnPointerLeftUp.Clear();
+  CatSwipeControl::OnPointerRightUp.Clear();
+  CatSwipeControl::leftTouch.reset();
+  CatSwipeControl::rightTouch.reset();
+  CatSwipeControl::isEnabled = true;
+  CanvasUtil::scaleFactor = 1.0f;
+  CatMovement::InitEventBasketAndFeetSprite(false, nullptr, nullptr, nullptr);
+  CatMovement::basketEventSprite = CatMovement::feetEventSprite = CatMovement::effectEventSprite = nullptr;
+  CatMovement::themeBasketSprite = CatMovement::themeFeetSprite = CatMovement::themeEffectSprite = nullptr;
   RegisterGameScenes();
 }
 
