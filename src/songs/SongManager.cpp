@@ -16,6 +16,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/system/Random.h"
+#include "run/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
 #include "services/TrackCounter.h"
 #include "shell/DeepLinkManager.h"
@@ -142,6 +143,10 @@ void SongManager::Initialize() {
   SongSource::currentProvider = []() -> std::optional<SongSource> {
     if (!currentSong) return std::nullopt;
     return ToSongSource(*currentSong);
+  };
+  GameplaySceneTesterSetting::currentSongSource = []() -> std::optional<GameplaySceneTesterSetting::CurrentSong> {
+    if (!currentSong) return std::nullopt;
+    return GameplaySceneTesterSetting::CurrentSong{currentSong->id, static_cast<int>(currentSong->firstDelayTime)};
   };
   if (GameSystem* core = GameSystem::Instance.Get(); core && core->isActiveAndEnabled()) {
     engine::StartRoutine(core, ReadSongListRoutine());

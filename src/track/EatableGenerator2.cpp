@@ -126,7 +126,7 @@ void EatableGenerator2::ReadSettingValues() {
     return;
   }
   noteScale_ = GameplaySceneTesterSetting::NoteScale();
-  syncbarYLowerLimit_ = tuning->syncY;
+  syncbarYLowerLimit_ = tuning->GetSyncPositionY();
   songLatencySeconds_ = GameplaySceneTesterSetting::Latency();
   Y_UPPER_LIMIT = GameplaySceneTesterSetting::PoolRange();
   DisableEatingVfx = SettingManager::GetBool(SettingManager::SettingName::DisableEatingVfx);

@@ -61,7 +61,8 @@ void EatableObject::GetNoteSprite(CatIndex) {
 
 void EatableObject::SetupTheme() {
   GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
-  noteTheme = tuning ? &tuning->GetTheme() : &NoteThemeSO::Default();
+  const NoteThemeSO* theme = tuning ? tuning->GetTheme() : nullptr;
+  noteTheme = theme ? theme : &NoteThemeSO::Default();
 }
 
 void EatableObject::OnCollidingWithCat(engine::SpriteRenderer*) {

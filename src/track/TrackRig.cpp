@@ -102,8 +102,8 @@ TrackRig TrackRig::Build(engine::GameObject* parent) {
 
   auto* tuning =
       engine::GameObject::Create("GameplaySceneTesterSetting", track)->AddComponent<GameplaySceneTesterSetting>();
-  tuning->syncBar = engine::Ref<engine::GameObject>(bar);
-  tuning->syncY = kSyncBarY;
+  tuning->syncBar = engine::Ref<engine::Transform>(&bar->transform());
+  tuning->_syncY = kSyncBarY;
   rig.tuning = engine::Ref<GameplaySceneTesterSetting>(tuning);
 
   auto* collectionObject = engine::GameObject::Create("EatableCollection", track);

@@ -4,6 +4,8 @@
 #include "economy/ScoresManager.h"
 #include "engine/storage/Paths.h"
 #include "run/BonusCoinRewardManager.h"
+#include "run/CatMovement.h"
+#include "run/CatSwipeControl.h"
 #include "run/GameplaySceneManager.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
@@ -27,6 +29,7 @@
 #include "track/SongPlayer.h"
 #include "track/SongSource.h"
 #include "track/Wexo_MidiLoader.h"
+#include "ui/CanvasUtil.h"
 #include "ui/NotificationCount.h"
 #include "ui/PopupManager.h"
 
@@ -108,6 +111,24 @@ void ResetGameStatics() {
   ResetTrackStatics();
   GameplaySceneManager::EnableEventGameplay = false;
   BonusCoinRewardManager::LastCoinCollected = false;
+  GameplaySceneTesterSetting::OnFinishReadingValues.Clear();
+  GameplaySceneTesterSetting::OnSettingUpdate.Clear();
+  GameplaySceneTesterSetting::onTestSyncStatusChanged.Clear();
+  GameplaySceneTesterSetting::currentSongSource = nullptr;
+  GameplaySceneTesterSetting::currentFoodSource = nullptr;
+  CatSwipeControl::OnPointerLeftMove.Clear();
+  CatSwipeControl::OnPointerRightMove.Clear();
+  CatSwipeControl::OnPointerLeftDown.Clear();
+  CatSwipeControl::OnPointerRightDown.Clear();
+  CatSwipeControl::OnPointerLeftUp.Clear();
+  CatSwipeControl::OnPointerRightUp.Clear();
+  CatSwipeControl::leftTouch.reset();
+  CatSwipeControl::rightTouch.reset();
+  CatSwipeControl::isEnabled = true;
+  CanvasUtil::scaleFactor = 1.0f;
+  CatMovement::InitEventBasketAndFeetSprite(false, nullptr, nullptr, nullptr);
+  CatMovement::basketEventSprite = CatMovement::feetEventSprite = CatMovement::effectEventSprite = nullptr;
+  CatMovement::themeBasketSprite = CatMovement::themeFeetSprite = CatMovement::themeEffectSprite = nullptr;
   RegisterGameScenes();
 }
 

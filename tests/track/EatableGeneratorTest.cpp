@@ -31,7 +31,10 @@ class GeneratorTest : public testsupport::TrackTest {
   EatableGenerator2& generator() { return *rig.generator.Get(); }
   SongPlayer& player() { return *rig.player.Get(); }
   // The settings are read again, as a tuning change at run time would.
-  void ApplySettings() { rig.tuning->ReadValues(true); }
+  void ApplySettings() {
+    rig.tuning->ReadGameplaySettings();
+    GameplaySceneTesterSetting::OnSettingUpdate.Invoke();
+  }
   std::vector<int> LiveIndices() {
     std::vector<int> out;
     for (const auto& ref : generator().ActiveNoteObjects()) {
@@ -177,7 +180,7 @@ TEST_F(GeneratorTest, EveryNoteCrossesTheSyncBarWithinAFrameOfItsAudioTime) {
   int ends = 0;
   SongPlayer::OnSongEnd.Add([&] { ++ends; });
   StartRun();
-  const float syncY = rig.tuning->syncY;
+  const float syncY = rig.tuning->GetSyncPositionY();
   const double frame = host->deltaTime();
   std::map<int, float> lastY;
   double lastAudio = 0.0;

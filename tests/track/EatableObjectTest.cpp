@@ -82,6 +82,7 @@ TEST_F(EatableTest, DisablingTwiceOnlyLogsAndEnableStartsClean) {
 
 TEST_F(EatableTest, HeavyNoteOnAPinkLeftLaneShowsTheHeavyPinkPicture) {
   SettingManager::SetInt(SettingManager::SettingName::LeftObjectColor, 1);
+  rig.tuning->ReadThemeSettings();
   ShortNote* note = Take(*rig.heavyPool.Get(), 5.0f);
   EXPECT_EQ(note->noteSprite->sprite, NoteThemeSO::Default().HeavyShortNoteSprites[1]);
   EXPECT_EQ(note->noteSprite->sortingOrder, 999 - 3);
