@@ -160,8 +160,8 @@ TEST(Task, EngineTeardownReleasesSuspendedTasksAndPendingWork) {
       Guard g{r};
       co_await engine::WaitForSeconds(100.0f);
     }(&released);
+    // No frame runs after the worker starts, so its result is still queued when the engine goes.
     held = [](bool* r) -> Task<int> { co_return co_await engine::RunOnWorker([r] { return *r ? 1 : 2; }); }(&released);
-    host.Step();
   }
   EXPECT_TRUE(released);
   EXPECT_FALSE(held.IsCompleted());
