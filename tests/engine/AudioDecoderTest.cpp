@@ -114,4 +114,21 @@ TEST(AudioDecoderTest, RefusesTruncatedAndForeignBytesWithAReason) {
   }
 }
 
+// An info frame's byte count is the file's word, not a promise: a short file that claims gigabytes
+// decodes what it holds without reserving for the claim.
+TEST(AudioDecoderTest, ShortFileClaimingAHugeLengthDecodesWhatItHolds) {
+  const unsigned char header[] = {0xFF, 0xFB, 0x90, 0x64};  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz
+  constexpr size_t kFrame = 417;
+  std::vector<unsigned char> file(kFrame * 4, 0);
+  for (size_t f = 0; f < 4; ++f) std::copy(header, header + 4, file.begin() + f * kFrame);
+  // Info tag after the stereo side information: flags "byte count present", then the count.
+  const unsigned char info[] = {'I', 'n', 'f', 'o', 0, 0, 0, 2, 0x7F, 0xFF, 0xFF, 0xF0};
+  std::copy(std::begin(info), std::end(info), file.begin() + 4 + 32);
+  auto result = AudioDecoder::Decode(file.data(), file.size(), AudioFileType::Auto);
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.pcm->channels, 2);
+  EXPECT_LE(result.pcm->frames(), 4 * 1152);
+  EXPECT_LE(result.pcm->samples.capacity(), 8u * 1152u);
+}
+
 }  // namespace

@@ -137,6 +137,7 @@ long InfoFrameCount(const unsigned char* frame, const FrameHeader& h) {
 
 struct StreamCheck {
   size_t start = 0;
+  long frames = 0;  // audio frames the bytes really hold
   std::string error;
 };
 
@@ -192,6 +193,7 @@ StreamCheck CheckMp3Stream(const unsigned char* data, size_t size) {
     at += static_cast<size_t>(h.length);
     ++frames;
   }
+  check.frames = frames;
   // The info frame counts the audio frames after itself.
   if (check.error.empty() && promised > 0 && frames - 1 < promised) {
     check.error =
@@ -334,7 +336,8 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
         }
         if (!formatKnown) {
           // The decoder's length estimate (exact with an encoder's info frame) saves regrowing.
-          off_t estimate = mpg123_length(mh);
+          // The estimate comes from the file's own header, so it is capped by the frames present.
+          off_t estimate = std::min<off_t>(mpg123_length(mh), static_cast<off_t>(check.frames) * 1152);
           if (estimate > 0) pcm->samples.reserve(static_cast<size_t>(estimate + 1152) * static_cast<size_t>(channels));
         }
         pcm->channels = channels;
