@@ -69,7 +69,7 @@ def wav(channels, rate, bits, frames, fmt_tag=1):
         value = math.sin(2 * math.pi * 440 * i / rate) * 0.5
         for _ in range(channels):
             if fmt_tag == 3:
-                samples += struct.pack("<f", value)
+                samples += struct.pack("<f", value) if bits == 32 else struct.pack("<d", value * (1e300 if i == 1 else 1))
             elif bits == 8:
                 samples += bytes([int(value * 127) + 128])
             elif bits == 16:
@@ -109,6 +109,13 @@ def mp3_frames(path, count):
     return data[start:pos]
 
 
+def huge_info_mp3():
+    """Silent frames behind an info frame that claims almost 4 GB of audio."""
+    header = bytes([0xFF, 0xFB, 0x90, 0x64])
+    info = header + bytes(32) + b"Info" + struct.pack(">II", 2, 0xFFFFFFF0)
+    return info + bytes(417 - len(info)) + (header + bytes(413)) * 2
+
+
 def audio_seeds():
     seeds = {
         "mono16.wav": wav(1, 8000, 16, 64),
@@ -117,6 +124,8 @@ def audio_seeds():
         "stereo32.wav": wav(2, 8000, 32, 16),
         "float.wav": wav(1, 8000, 32, 32, fmt_tag=3),
         "no_data.wav": wav(1, 8000, 16, 0)[:-8],
+        "float64_huge.wav": wav(1, 8000, 64, 8, fmt_tag=3),
+        "huge_info.mp3": huge_info_mp3(),
     }
     mp3 = sorted((ROOT / "assets" / "StreamingAssets").glob("*_preview.mp3"))
     if mp3:

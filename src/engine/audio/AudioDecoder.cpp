@@ -36,14 +36,16 @@ constexpr std::uint16_t kWaveExtensible = 0xFFFE;
 
 float ReadSample(const unsigned char* p, int bits, bool isFloat) {
   if (isFloat) {
+    // Float files may hold anything; what leaves here stays a finite sample in -1..1.
+    double d;
     if (bits == 32) {
       float f;
       std::memcpy(&f, p, 4);
-      return std::isfinite(f) ? f : 0.0f;
+      d = f;
+    } else {
+      std::memcpy(&d, p, 8);
     }
-    double d;
-    std::memcpy(&d, p, 8);
-    return std::isfinite(d) ? static_cast<float>(d) : 0.0f;
+    return std::isfinite(d) ? static_cast<float>(std::clamp(d, -1.0, 1.0)) : 0.0f;
   }
   switch (bits) {
     case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
