@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +114,67 @@ TEST(AudioDecoderTest, RefusesTruncatedAndForeignBytesWithAReason) {
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
   }
+}
+
+TEST(AudioDecoderTest, FloatWavSamplesBeyondRangeAreClampedAndNonNumbersSilenced) {
+  // 1e300 is beyond a float: an infinity in a 32-bit file, a huge finite number in a 64-bit one.
+  const double values[] = {0.5, 2.0, -1e30, 1e30, std::nan(""), -HUGE_VAL, 1e300};
+  for (int bits : {32, 64}) {
+    SCOPED_TRACE(bits);
+    const float expected[] = {0.5f, 1.0f, -1.0f, 1.0f, 0.0f, 0.0f, bits == 64 ? 1.0f : 0.0f};
+    std::vector<unsigned char> file;
+    auto put = [&](std::uint64_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) file.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* t) { file.insert(file.end(), t, t + 4); };
+    std::uint32_t dataBytes = static_cast<std::uint32_t>(std::size(values) * bits / 8);
+    tag("RIFF");
+    put(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(3, 2);  // float samples
+    put(1, 2);
+    put(8000, 4);
+    put(8000 * bits / 8, 4);
+    put(bits / 8, 2);
+    put(bits, 2);
+    tag("data");
+    put(dataBytes, 4);
+    for (double v : values) {
+      if (bits == 32) {
+        float f = static_cast<float>(v);
+        std::uint32_t raw;
+        std::memcpy(&raw, &f, 4);
+        put(raw, 4);
+      } else {
+        std::uint64_t raw;
+        std::memcpy(&raw, &v, 8);
+        put(raw, 8);
+      }
+    }
+    auto result = AudioDecoder::Decode(file.data(), file.size(), AudioFileType::Auto);
+    ASSERT_TRUE(result.ok()) << result.error;
+    ASSERT_EQ(result.pcm->samples.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(result.pcm->samples[i], expected[i]) << i;
+  }
+}
+
+// An info frame's byte count is the file's word, not a promise: a short file that claims gigabytes
+// decodes what it holds without reserving for the claim.
+TEST(AudioDecoderTest, ShortFileClaimingAHugeLengthDecodesWhatItHolds) {
+  const unsigned char header[] = {0xFF, 0xFB, 0x90, 0x64};  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz
+  constexpr size_t kFrame = 417;
+  std::vector<unsigned char> file(kFrame * 4, 0);
+  for (size_t f = 0; f < 4; ++f) std::copy(header, header + 4, file.begin() + f * kFrame);
+  // Info tag after the stereo side information: flags "byte count present", then the count.
+  const unsigned char info[] = {'I', 'n', 'f', 'o', 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xF0};
+  std::copy(std::begin(info), std::end(info), file.begin() + 4 + 32);
+  auto result = AudioDecoder::Decode(file.data(), file.size(), AudioFileType::Auto);
+  ASSERT_TRUE(result.ok()) << result.error;
+  EXPECT_EQ(result.pcm->channels, 2);
+  EXPECT_LE(result.pcm->frames(), 4 * 1152);
+  EXPECT_LE(result.pcm->samples.capacity(), 8u * 1152u);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "engine/io/Files.h"
@@ -81,6 +83,25 @@ TEST_F(Preferences, KindsSurviveARestartApart) {
   EXPECT_EQ(PlayerPrefs::GetInt("f", -1), -1);
   EXPECT_EQ(PlayerPrefs::GetFloat("f"), 2.0f);
   EXPECT_EQ(PlayerPrefs::GetInt("i"), -2147483647 - 1);
+}
+
+TEST_F(Preferences, FloatsBeyondAFloatsRangeKeepTheRestOfTheFileAcrossRestarts) {
+  // A number too large for a float, and values JSON cannot hold, are stored as the nearest float.
+  ASSERT_TRUE(Files::WriteTextAtomic(File(), R"({"int":{"coins":5},"float":{"huge":1e39,"low":-1e300}})"));
+  {
+    platform::HeadlessHost host;
+    EXPECT_EQ(PlayerPrefs::GetFloat("huge"), FLT_MAX);
+    EXPECT_EQ(PlayerPrefs::GetFloat("low"), -FLT_MAX);
+    PlayerPrefs::SetFloat("inf", std::numeric_limits<float>::infinity());
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(PlayerPrefs::Save());
+  }
+  platform::HeadlessHost host;
+  EXPECT_TRUE(host.engine().Get<engine::PreferenceStore>().setAsidePath().empty());
+  EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+  EXPECT_EQ(PlayerPrefs::GetFloat("huge"), FLT_MAX);
+  EXPECT_EQ(PlayerPrefs::GetFloat("inf"), FLT_MAX);
+  EXPECT_EQ(PlayerPrefs::GetFloat("nan", -1.0f), 0.0f);
 }
 
 TEST_F(Preferences, SetReplacesTheKindAndDeleteRemoves) {

@@ -36,14 +36,16 @@ constexpr std::uint16_t kWaveExtensible = 0xFFFE;
 
 float ReadSample(const unsigned char* p, int bits, bool isFloat) {
   if (isFloat) {
+    // Float files may hold anything; what leaves here stays a finite sample in -1..1.
+    double d;
     if (bits == 32) {
       float f;
       std::memcpy(&f, p, 4);
-      return std::isfinite(f) ? f : 0.0f;
+      d = f;
+    } else {
+      std::memcpy(&d, p, 8);
     }
-    double d;
-    std::memcpy(&d, p, 8);
-    return std::isfinite(d) ? static_cast<float>(d) : 0.0f;
+    return std::isfinite(d) ? static_cast<float>(std::clamp(d, -1.0, 1.0)) : 0.0f;
   }
   switch (bits) {
     case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
@@ -137,6 +139,7 @@ long InfoFrameCount(const unsigned char* frame, const FrameHeader& h) {
 
 struct StreamCheck {
   size_t start = 0;
+  long frames = 0;  // audio frames the bytes really hold
   std::string error;
 };
 
@@ -192,6 +195,7 @@ StreamCheck CheckMp3Stream(const unsigned char* data, size_t size) {
     at += static_cast<size_t>(h.length);
     ++frames;
   }
+  check.frames = frames;
   // The info frame counts the audio frames after itself.
   if (check.error.empty() && promised > 0 && frames - 1 < promised) {
     check.error =
@@ -334,7 +338,8 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
         }
         if (!formatKnown) {
           // The decoder's length estimate (exact with an encoder's info frame) saves regrowing.
-          off_t estimate = mpg123_length(mh);
+          // The estimate comes from the file's own header, so it is capped by the frames present.
+          off_t estimate = std::min<off_t>(mpg123_length(mh), static_cast<off_t>(check.frames) * 1152);
           if (estimate > 0) pcm->samples.reserve(static_cast<size_t>(estimate + 1152) * static_cast<size_t>(channels));
         }
         pcm->channels = channels;

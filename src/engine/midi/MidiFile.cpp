@@ -11,7 +11,6 @@ namespace engine {
 namespace {
 
 constexpr int kKeys = 16 * 128;  // channel x note number
-constexpr std::uint32_t kMaxVarLen = 0x0FFFFFFF;
 
 // A read position inside one span; every read checks what is left first.
 struct Cursor {

@@ -1,6 +1,9 @@
 #include "engine/storage/PreferenceStore.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -18,6 +21,13 @@ namespace {
 constexpr const char* kIntSection = "int";
 constexpr const char* kFloatSection = "float";
 constexpr const char* kStringSection = "string";
+
+// JSON has no infinity or NaN, and a file holding null where a float belongs would be refused
+// whole at the next start, so those values are stored as the nearest number a float can hold.
+double FloatForFile(float value) {
+  if (std::isnan(value)) return 0.0;
+  return json_detail::FloatForJson(std::clamp(value, -FLT_MAX, FLT_MAX));
+}
 
 }  // namespace
 
@@ -53,28 +63,38 @@ void PreferenceStore::Load() {
     SetAside("it cannot be read");
     return;
   }
+  std::string reason;
+  auto parsed = ParseText(*text, reason);
+  if (!parsed) {
+    SetAside(reason);
+    return;
+  }
+  values_ = std::move(*parsed);
+}
+
+std::optional<PreferenceStore::Values> PreferenceStore::ParseText(std::string_view text, std::string& reason) {
   nlohmann::json root;
   try {
-    root = nlohmann::json::parse(*text);
+    root = nlohmann::json::parse(text);
   } catch (const std::exception& e) {
-    SetAside(std::string("bad JSON: ") + e.what());
-    return;
+    reason = std::string("bad JSON: ") + e.what();
+    return std::nullopt;
   }
   if (!root.is_object()) {
-    SetAside(std::string("the top level is ") + root.type_name() + ", not an object");
-    return;
+    reason = std::string("the top level is ") + root.type_name() + ", not an object";
+    return std::nullopt;
   }
-  std::map<std::string, Value> loaded;
+  Values loaded;
   auto section = [&](const char* name, auto&& accept) -> bool {
     auto it = root.find(name);
     if (it == root.end()) return true;
     if (!it->is_object()) {
-      SetAside(std::string("\"") + name + "\" is " + it->type_name() + ", not an object");
+      reason = std::string("\"") + name + "\" is " + it->type_name() + ", not an object";
       return false;
     }
     for (auto& [key, value] : it->items()) {
       if (!accept(key, value)) {
-        SetAside("the value of \"" + key + "\" in \"" + name + "\" is " + value.type_name() + " out of its kind");
+        reason = "the value of \"" + key + "\" in \"" + name + "\" is " + value.type_name() + " out of its kind";
         return false;
       }
     }
@@ -95,7 +115,7 @@ void PreferenceStore::Load() {
             section(kFloatSection,
                     [&](const std::string& key, const nlohmann::json& v) {
                       if (!v.is_number()) return false;
-                      loaded[key] = static_cast<float>(v.get<double>());
+                      loaded[key] = static_cast<float>(std::clamp(v.get<double>(), -double{FLT_MAX}, double{FLT_MAX}));
                       return true;
                     }) &&
             section(kStringSection, [&](const std::string& key, const nlohmann::json& v) {
@@ -103,7 +123,8 @@ void PreferenceStore::Load() {
               loaded[key] = v.get<std::string>();
               return true;
             });
-  if (ok) values_ = std::move(loaded);
+  if (!ok) return std::nullopt;
+  return loaded;
 }
 
 void PreferenceStore::SetAside(const std::string& reason) {
@@ -123,15 +144,15 @@ void PreferenceStore::SetAside(const std::string& reason) {
   }
 }
 
-std::string PreferenceStore::BuildText() const {
+std::string PreferenceStore::WriteText(const Values& values) {
   nlohmann::json ints = nlohmann::json::object();
   nlohmann::json floats = nlohmann::json::object();
   nlohmann::json strings = nlohmann::json::object();
-  for (const auto& [key, value] : values_) {
+  for (const auto& [key, value] : values) {
     if (auto* i = std::get_if<int>(&value)) {
       ints[key] = *i;
     } else if (auto* f = std::get_if<float>(&value)) {
-      floats[key] = json_detail::FloatForJson(*f);
+      floats[key] = FloatForFile(*f);
     } else {
       strings[key] = std::get<std::string>(value);
     }
@@ -149,7 +170,7 @@ bool PreferenceStore::Save() {
     Log::Error("Preferences not saved: the unusable file " + path_ + " is still in the way");
     return false;
   }
-  if (!Files::WriteTextAtomic(path_, BuildText())) return false;
+  if (!Files::WriteTextAtomic(path_, WriteText(values_))) return false;
   dirty_ = false;
   return true;
 }

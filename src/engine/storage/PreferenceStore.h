@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -17,6 +19,14 @@ class Engine;
 class PreferenceStore {
  public:
   static constexpr const char* kFileName = "preferences.json";
+
+  using Value = std::variant<int, float, std::string>;
+  using Values = std::map<std::string, Value>;
+
+  // Reads the text of a preferences file; nullopt, with the reason, when it is unusable as a whole.
+  static std::optional<Values> ParseText(std::string_view text, std::string& reason);
+  // The text of a preferences file holding these values.
+  static std::string WriteText(const Values& values);
 
   explicit PreferenceStore(Engine& engine);
   ~PreferenceStore();
@@ -44,12 +54,9 @@ class PreferenceStore {
   const std::string& setAsidePath() const { return setAsidePath_; }
 
  private:
-  using Value = std::variant<int, float, std::string>;
-
   void EnsureLoaded();
   void Load();
   void SetAside(const std::string& reason);
-  std::string BuildText() const;
   void SaveIfDirty();
 
   Engine& engine_;
@@ -58,7 +65,7 @@ class PreferenceStore {
   bool saveRefused_ = false;
   std::string path_;
   std::string setAsidePath_;
-  std::map<std::string, Value> values_;
+  Values values_;
   EventHandle pauseHandle_ = 0;
   EventHandle quitHandle_ = 0;
 };
