@@ -25,9 +25,12 @@
 #include "track/EatableMove.h"
 #include "track/EatableObject.h"
 #include "track/LastNoteHitSignifier.h"
+#include "track/LongNote.h"
+#include "track/LongNotePool.h"
 #include "track/ShortNotePool.h"
 #include "track/SongPlayer.h"
 #include "track/SongSource.h"
+#include "track/VFXFloor.h"
 #include "track/Wexo_MidiLoader.h"
 #include "ui/CanvasUtil.h"
 #include "ui/NotificationCount.h"
@@ -75,6 +78,13 @@ void ResetTrackStatics() {
   LastNoteHitSignifier::SongEndTime = 2.0f;
   LastNoteHitSignifier::OnLastNoteHitSignifierComponentHitCat.Clear();
   ShortNotePool::isDebug = false;
+  SongPlayer::eatingLongNoteDurationMS = nullptr;
+  VFXFloor::OnObjectHitFloor.Clear();
+  VFXFloor::isSwimmingPoolTheme = nullptr;
+  VFXFloor::swimmingPoolEffect = nullptr;
+  LongNote::currentFoodStackOffset = nullptr;
+  MidLayerPool::isDebug = false;
+  LongNotePool::isDebug = false;
 }
 
 }  // namespace

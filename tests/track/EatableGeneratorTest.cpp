@@ -149,8 +149,9 @@ TEST_F(GeneratorTest, AMissingPoolObjectIsSkippedNeverUsed) {
   SettingManager::SetFloat(SettingName::StartDelay, 0.0f);
   ApplySettings();
   rig.shortPool->shortNotePrefab = nullptr;
+  rig.generator->longNotePool = nullptr;
   ASSERT_TRUE(LoadAudio(MakeSong("a", 10.0)));
-  // A long note (no long-note pool yet) and a short one whose pool makes nothing.
+  // A long note with no long-note pool and a short one whose pool makes nothing.
   ASSERT_TRUE(LoadChart("a", ChartAtMs({{testsupport::kF8, 1000, 400}, {testsupport::kC8, 1200}})));
   int ends = 0;
   SongPlayer::OnSongEnd.Add([&] { ++ends; });
