@@ -8,6 +8,7 @@
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
 #include "support/TrackTestKit.h"
+#include "support/WorkerWait.h"
 #include "track/EndlessModeAudioMixer.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/SongPlayer.h"
@@ -189,12 +190,12 @@ TEST_F(SongRewindTest, OutputChangeReloadsAtOnceInAReloadStateAndAtHomeOtherwise
   EXPECT_FALSE(SongPlayer::isReloading);
   Enter(GameState::Home);
   EXPECT_FALSE(SongPlayer::needResetAudioAtHome);
-  EXPECT_TRUE(host->StepUntil([] { return !SongPlayer::isReloading; }, 300));
+  EXPECT_TRUE(testsupport::StepUntilWorkersDone(*host, [] { return !SongPlayer::isReloading; }));
 
   AudioDeviceManager::OnAudioDeviceChanged.Invoke();
   EXPECT_TRUE(SongPlayer::isReloading);
   EXPECT_TRUE(host->log().Contains("ReloadAudioWithDelay"));
-  EXPECT_TRUE(host->StepUntil([] { return !SongPlayer::isReloading; }, 300));
+  EXPECT_TRUE(testsupport::StepUntilWorkersDone(*host, [] { return !SongPlayer::isReloading; }));
   EXPECT_TRUE(host->log().Contains("ReloadSong:"));
   EXPECT_TRUE(SongPlayer::IsReadyForPlaying());
 }
