@@ -11,6 +11,7 @@
 #include "track/EatableCollection.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
+#include "track/EatableStar.h"
 #include "track/EndlessModeAudioMixer.h"
 #include "track/HelperNoteFormat.h"
 #include "track/LastNoteHitSignifier.h"
@@ -42,6 +43,25 @@ engine::GameObject* MakeNote(engine::GameObject* parent, bool heavy) {
   note->noteSprite = engine::Ref<engine::SpriteRenderer>(sprite);
   note->foodCollider = engine::Ref<engine::BoxCollider2D>(box);
   note->move = engine::Ref<EatableMove>(move);
+  return root;
+}
+
+engine::GameObject* MakeStar(engine::GameObject* parent) {
+  auto* root = engine::GameObject::Create("Star", parent);
+  root->SetTag("Eatable");
+  auto* picture = engine::GameObject::Create("Sprite", root);
+  auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = engine::Sprite::Create("Sprites/Food/HeavyPink");
+  sprite->SetSortingLayerName(EatableObject::NOTE_LAYER_NAME);
+  auto* box = root->AddComponent<engine::BoxCollider2D>();
+  box->isTrigger = true;
+  box->size = {TrackRig::kNoteColliderSize, TrackRig::kNoteColliderSize};
+  auto* move = root->AddComponent<EatableMove>();
+  auto* star = root->AddComponent<EatableStar>();
+  star->noteScore = 1;
+  star->noteSprite = engine::Ref<engine::SpriteRenderer>(sprite);
+  star->foodCollider = engine::Ref<engine::BoxCollider2D>(box);
+  star->move = engine::Ref<EatableMove>(move);
   return root;
 }
 
@@ -112,6 +132,7 @@ void TrackRig::RegisterTemplates() {
   engine::Prefabs::Register("Track/ShortNote", [](engine::GameObject* p) { return MakeNote(p, false); });
   engine::Prefabs::Register("Track/HeavyNote", [](engine::GameObject* p) { return MakeNote(p, true); });
   engine::Prefabs::Register("Track/EndSongBar", MakeEndSongBar);
+  engine::Prefabs::Register("Track/Star", MakeStar);
   engine::Prefabs::Register("Track/LongNote", MakeLongNote);
   engine::Prefabs::Register("Track/LongNoteBase", [](engine::GameObject* p) { return MakeLayer(p, "Base Layer"); });
   engine::Prefabs::Register("Track/MidLayer", [](engine::GameObject* p) { return MakeLayer(p, "Mid Layer"); });
@@ -175,6 +196,7 @@ TrackRig TrackRig::Build(engine::GameObject* parent) {
   generator->endSongBarPrefab = [](engine::GameObject* p) {
     return engine::Prefabs::Instantiate("Track/EndSongBar", p);
   };
+  generator->starPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/Star", p); };
   rig.generator = engine::Ref<EatableGenerator2>(generator);
 
   auto* midPool = engine::GameObject::Create("MidLayerPool", track)->AddComponent<MidLayerPool>();

@@ -21,7 +21,7 @@ class Wexo_MidiLoader;
 // The track's part of the gameplay scene, built as the editor would have stored it: the song
 // player, the chart loader and classifier, the tuning facade, the collection with its pools and
 // generator, and the sync bar's triggers. Templates "Track/ShortNote", "Track/HeavyNote" and
-// "Track/EndSongBar", "Track/LongNote", "Track/LongNoteBase" and "Track/MidLayer" are registered on
+// "Track/EndSongBar", "Track/Star", "Track/LongNote", "Track/LongNoteBase" and "Track/MidLayer" are registered on
 // the way.
 struct TrackRig {
   engine::Ref<SongPlayer> player;

@@ -20,10 +20,13 @@
 #include "songs/DownloadManager.h"
 #include "songs/PreviewManager.h"
 #include "songs/SongManager.h"
+#include "track/BonusCoinPattern.h"
 #include "track/EatableCollection.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
 #include "track/EatableObject.h"
+#include "track/EatableStar.h"
+#include "track/EventEatableObject.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/LongNote.h"
 #include "track/LongNotePool.h"
@@ -85,6 +88,12 @@ void ResetTrackStatics() {
   LongNote::currentFoodStackOffset = nullptr;
   MidLayerPool::isDebug = false;
   LongNotePool::isDebug = false;
+  EatableStar::OnCatHitStar.Clear();
+  EventEatableObject::OnTokenEaten.Clear();
+  BonusCoin::OnBonusCoinEaten.Clear();
+  EatableGenerator2::OnStarRelativePositionUpdated.Clear();
+  EatableGenerator2::eventEatableObject = nullptr;
+  EatableGenerator2::maxTokenPerSong = 0;
 }
 
 }  // namespace

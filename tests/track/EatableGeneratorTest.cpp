@@ -28,6 +28,11 @@ namespace {
 
 class GeneratorTest : public testsupport::TrackTest {
  protected:
+  // These look at plain notes and their pools: no note becomes a star.
+  void SetUp() override {
+    TrackTest::SetUp();
+    rig.generator->starPrefab = nullptr;
+  }
   EatableGenerator2& generator() { return *rig.generator.Get(); }
   SongPlayer& player() { return *rig.player.Get(); }
   // The settings are read again, as a tuning change at run time would.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -9,6 +10,7 @@
 #include "support/TrackTestKit.h"
 #include "track/BonusCoinPattern.h"
 #include "track/EatableGenerator2.h"
+#include "track/EatableStar.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/SongPlayer.h"
 
@@ -137,6 +139,28 @@ TEST_F(TrackEndTest, EveryEndlessLapEndsEvenWhenItsLastNoteComesAfterTheBreak) {
   StartRun();
   ASSERT_TRUE(host->StepUntil([&] { return laps >= 2; }, 60 * 40));
   EXPECT_EQ(ends, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TrackEndTest, ThreeStarsRideTheTrackInPlaceOfTheirNotes) {
+  std::vector<float> announced;
+  EatableGenerator2::OnStarRelativePositionUpdated.Add([&](const std::vector<float>& at) { announced = at; });
+  ASSERT_TRUE(LoadAudio(MakeSong("a", 12.0, 2000)));
+  ASSERT_TRUE(LoadChart("a", testsupport::ChartAtMs(testsupport::EvenNotes(1000, 9000, 500))));
+  StartRun();
+  std::set<int> seen;
+  for (int f = 0; f < 60 * 10; ++f) {
+    host->Step();
+    for (const auto& ref : rig.generator->ActiveNoteObjects()) {
+      if (auto* star = dynamic_cast<EatableStar*>(ref.Get())) seen.insert(star->starIndex);
+    }
+  }
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+  ASSERT_EQ(announced.size(), 3u);
+  EXPECT_FLOAT_EQ(announced[2], 1.0f);
 }
 
 }  // namespace
