@@ -4,9 +4,11 @@
 
 #include "engine/GameObject.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "shell/SettingManager.h"
 #include "support/TrackTestKit.h"
+#include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
 #include "track/LongNote.h"
 #include "track/LongNoteMidLayer.h"
@@ -161,12 +163,12 @@ class FloorTest : public testsupport::TrackTest {
     TrackTest::SetUp();
     VFXFloor::OnObjectHitFloor.Add([this](EatableObject&) { ++reports; });
   }
-  ShortNote* Drop(float y) {
+  ShortNote* Drop(float y, const char* label = "C8", int velocity = 64) {
     ShortNote* note = rig.shortPool->Get({0.0f, y, 0.0f});
     NoteData data;
     data.index = 3;
-    data.noteLabel = "C8";
-    data.velocity = 64;
+    data.noteLabel = label;
+    data.velocity = velocity;
     note->InitNote(data, GameplaySceneTesterSetting::CatIndex::Right);
     return note;
   }
@@ -185,6 +187,42 @@ TEST_F(FloorTest, FallenFoodIsReportedOnceOnlyWhileTheRunCanLoseALife) {
   host->Step(3);
   EXPECT_EQ(reports, 1);
   (void)note;
+}
+
+TEST_F(FloorTest, BrokenFoodShowsTheThemePictureOfItsLaneColourAndWeight) {
+  struct Case {
+    const char* label;
+    int velocity;
+    std::size_t picture;
+  };
+  // The left cat's lanes are brown (0), the right cat's pink (1): colour x 3, + 2 when heavy.
+  const Case cases[] = {{"F8", 64, 0}, {"C8", 64, 3}, {"C8", 127, 5}, {"F8", 127, 2}};
+  Enter(GameState::Playing);
+  ASSERT_EQ(rig.floor->brokenSprite.size(), 6u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const int before = reports;
+    Drop(-3.6f, c.label, c.velocity);
+    host->Step();
+    ASSERT_EQ(reports, before + 1);
+    engine::GameObject* effect = rig.floor->LastEffect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetComponentInChildren<engine::SpriteRenderer>(true)->sprite, rig.floor->brokenSprite[c.picture]);
+    EXPECT_FLOAT_EQ(effect->transform().position().y, VFXFloor::contactPointY);
+  }
+}
+
+TEST_F(FloorTest, LongNoteFromTheChartIsReportedOnceAndGoesBackToItsPool) {
+  SettingManager::SetFloat(SettingManager::SettingName::StartDelay, 0.0f);
+  rig.tuning->ReadGameplaySettings();
+  GameplaySceneTesterSetting::OnSettingUpdate.Invoke();
+  rig.generator->starPrefab = nullptr;
+  ASSERT_TRUE(LoadAudio(MakeSong("a", 8.0, 2000)));
+  ASSERT_TRUE(LoadChart("a", testsupport::ChartAtMs({{testsupport::kF8, 1000, 1500}, {testsupport::kC8, 4000}})));
+  StartRun();
+  ASSERT_TRUE(host->StepUntil([&] { return rig.longPool->CountAll() > 0; }, 120));
+  ASSERT_TRUE(host->StepUntil([&] { return rig.longPool->CountInactive() == 1; }, 60 * 5));
+  EXPECT_EQ(reports, 1);
 }
 
 TEST_F(FloorTest, FoodAlreadyFallingFastAfterAMissCostsNoFurtherLife) {
