@@ -93,10 +93,6 @@ void LongNote::InitLongNote(float durationSeconds, HelperNoteFormat::NoteType, H
   addedOneScoreOnHit_ = false;
   const NoteThemeSO& theme = noteTheme ? *noteTheme : NoteThemeSO::Default();
   midLayerMode = theme.midLayerMode;
-  if (theme.midLayerMode != Mode::StackingLayers) {
-    // Stretched bodies are not drawn yet: such themes get stacked layers instead.
-    GameSystem::Log("Long note texture body drawn as stacked layers", LogLevel::Debug);
-  }
   const float d = durationSeconds / Pitch();
   GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
   const auto colour = tuning ? tuning->GetLaneColorOfOneCat(catIndex) : GameplaySceneTesterSetting::ThemeColor::Brown;
@@ -106,11 +102,95 @@ void LongNote::InitLongNote(float durationSeconds, HelperNoteFormat::NoteType, H
   timeStep = StackOffset();
   midSpriteBoundY = SpriteHeight(theme.PinkMidLayerSprites);
   baseSpriteBoundY = theme.haveBaseLayer ? SpriteHeight(theme.BaseLayerSprites) : midSpriteBoundY;
-  NoteThemeSO stacking = theme;
-  stacking.midLayerMode = Mode::StackingLayers;
-  layerCount = ComputeLayerCount(d, tuning ? tuning->NotesMoveSpeed() : 10.0f, timeStep, stacking);
-  BuildStackedLayers(theme, c);
-  isInitiated = true;
+  const float v = tuning ? tuning->NotesMoveSpeed() : 10.0f;
+  layerCount = ComputeLayerCount(d, v, timeStep, theme);
+  if (theme.midLayerMode == Mode::StackingLayers) {
+    BuildStackedLayers(theme, c);
+    isInitiated = true;
+    return;
+  }
+  isInitiated = BuildTextureLayers(theme, d, v);
+  if (!isInitiated) GameSystem::Log("Fail to initiate long note by Texture", LogLevel::Error);
+}
+
+engine::GameObject* LongNote::TakeLayer(bool base, engine::Vector3 at) {
+  engine::GameObject* layer = nullptr;
+  if (base && baseLayerPrefab) {
+    layer = baseLayerPrefab(gameObject());
+  } else if (MidLayerPool* layers = MidLayerPool::instance.Get()) {
+    return layers->Get(at, &transform());
+  } else if (midLayerPrefab) {
+    layer = midLayerPrefab(gameObject());
+  }
+  if (layer) layer->transform().SetPosition(at);
+  return layer;
+}
+
+bool LongNote::BuildTextureLayers(const NoteThemeSO& theme, float d, float v) {
+  ReleaseChildren();
+  layerCount = std::max(2, layerCount);
+  const engine::Vector3 origin = transform().position();
+  const float midH = SpriteHeight(theme.PinkMidLayerSprites);
+  const float g = (v * d - theme.baseOffset - midH) / static_cast<float>(layerCount - 1);
+  engine::GameObject* first = nullptr;
+  engine::GameObject* last = nullptr;
+  for (int i = 0; i < layerCount; ++i) {
+    const float height =
+        i == 0 ? 0.0f : g * static_cast<float>(i - 1) + (theme.baseOffset != 0.0f ? theme.baseOffset : g);
+    if (theme.haveBaseLayer && height < 0.0f) {
+      GameSystem::Log(engine::Format("Long note negative layer, Y = {0}", height), LogLevel::Debug);
+      continue;
+    }
+    engine::GameObject* layer = TakeLayer(i == 0, {origin.x, origin.y + height, origin.z});
+    if (!layer) continue;
+    if (engine::SpriteRenderer* r = layer->GetComponentInChildren<engine::SpriteRenderer>(true)) {
+      r->sprite = At(midLayerSprites, 0);
+      r->sortingOrder = i + 1;
+      r->SetEnabled(false);
+    }
+    if (LongNoteMidLayer* mid = layer->GetComponent<LongNoteMidLayer>()) {
+      mid->SetIsUITexture(false);
+      mid->SetIsLogic(true);
+    }
+    if (!first) first = layer;
+    last = layer;
+  }
+  if (!first || !midLayerPrefab) return false;
+  // The visible body: one picture stretched over the note's length.
+  const float h = theme.midLayerMode == Mode::Texture ? theme.baseOffset : 0.0f;
+  engine::GameObject* body = midLayerPrefab(gameObject());
+  if (!body) return false;
+  body->transform().SetPosition({origin.x, origin.y + h, origin.z});
+  if (engine::SpriteRenderer* r = body->GetComponentInChildren<engine::SpriteRenderer>(true)) {
+    r->sprite = At(midLayerSprites, 0);
+    r->sortingOrder = -1;
+    r->SetEnabled(true);
+    const float b = r->sprite ? r->sprite->WorldSize().y : 0.0f;
+    const float length = v * d - h;
+    if (b > 0.0f) {
+      engine::Vector3 scale = body->transform().localScale();
+      scale.y *= length / b;
+      body->transform().SetLocalScale(scale);
+    }
+  }
+  if (LongNoteMidLayer* mid = body->GetComponent<LongNoteMidLayer>()) {
+    mid->SetIsUITexture(true);
+    mid->SetIsLogic(false);
+    mid->SetLayer(LongNoteMidLayer::LayerMode::OneTail);
+  }
+  bounds_ = {origin.x, origin.y, 0.0f, 0.0f};
+  for (engine::GameObject* part : {first, last}) {
+    engine::SpriteRenderer* r = part->GetComponentInChildren<engine::SpriteRenderer>(true);
+    if (!r) continue;
+    const engine::Rect pb = r->bounds();
+    const float x0 = std::min(bounds_.x, pb.x), y0 = std::min(bounds_.y, pb.y);
+    const float x1 = std::max(bounds_.xMax(), pb.xMax()), y1 = std::max(bounds_.yMax(), pb.yMax());
+    bounds_ = {x0, y0, x1 - x0, y1 - y0};
+  }
+  FitCollider();
+  if (engine::BoxCollider2D* box = parentBoxCollider ? parentBoxCollider.Get() : foodCollider.Get())
+    box->offset = {0.0f, v * d * 0.5f - theme.baseOffset + kTextureColliderLift};
+  return true;
 }
 
 void LongNote::BuildStackedLayers(const NoteThemeSO& theme, std::size_t c) {
@@ -123,7 +203,6 @@ void LongNote::BuildStackedLayers(const NoteThemeSO& theme, std::size_t c) {
   const float t = theme.haveTopLayer ? theme.topOffset : s;
   EatableGenerator2* generator = EatableGenerator2::instance.Get();
   const float k = generator ? generator->NoteScale() : 1.0f;
-  MidLayerPool* layers = MidLayerPool::instance.Get();
   const int n = static_cast<int>(midLayerSprites.size());
   int baseRun = 0;
   bool boundsStarted = false;
@@ -145,11 +224,8 @@ void LongNote::BuildStackedLayers(const NoteThemeSO& theme, std::size_t c) {
     if (i == 0 && baseLayerPrefab) {
       layer = baseLayerPrefab(gameObject());
       if (layer) layer->transform().SetPosition(at);
-    } else if (layers) {
-      layer = layers->Get(at, &transform());
-    } else if (midLayerPrefab) {
-      layer = midLayerPrefab(gameObject());
-      if (layer) layer->transform().SetPosition(at);
+    } else {
+      layer = TakeLayer(false, at);
     }
     if (!layer) continue;
     layerSpriteInd = MidLayerSpriteIndex(i, n);
@@ -175,6 +251,7 @@ void LongNote::BuildStackedLayers(const NoteThemeSO& theme, std::size_t c) {
     }
     engine::SpriteRenderer* r = layer->GetComponentInChildren<engine::SpriteRenderer>(true);
     if (r) {
+      r->SetEnabled(true);
       r->sprite = picture;
       r->SetSortingLayerName(NOTE_LAYER_NAME);
       r->sortingOrder = i + 1;

@@ -30,6 +30,8 @@ class LongNote : public EatableObject {
   using LayerHit = std::function<void(LongNote&, engine::Vector3)>;
   // The layer spacing of a food with none given.
   static constexpr float kDefaultStackOffset = 0.5f;
+  // Lift of a texture body's collider above its middle.
+  static constexpr float kTextureColliderLift = 0.396f;
   // The current food's layer spacing; unset or empty means there is no current food.
   static inline std::function<std::optional<float>()> currentFoodStackOffset;
 
@@ -90,6 +92,9 @@ class LongNote : public EatableObject {
 
  private:
   void BuildStackedLayers(const NoteThemeSO& theme, std::size_t colour);
+  // The invisible logic layers and one stretched visible body.
+  bool BuildTextureLayers(const NoteThemeSO& theme, float durationSeconds, float noteSpeed);
+  engine::GameObject* TakeLayer(bool base, engine::Vector3 at);
   void FitCollider();
   void ScoreWhileEaten();
   void AddScore(int score);

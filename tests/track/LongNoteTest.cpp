@@ -157,6 +157,37 @@ TEST_F(LongNoteTest, NoteUnderAMouthIsNeitherReleasedNorDisabledByTheFloor) {
   EXPECT_EQ(rig.longPool->CountInactive(), 0);
 }
 
+TEST_F(LongNoteTest, TextureThemeDrawsOneStretchedBodyOverInvisibleLogicLayers) {
+  static NoteThemeSO theme = UnitTheme();
+  theme.midLayerMode = NoteThemeSO::MidLayerGenerateMode::Texture;
+  theme.baseOffset = 0.5f;
+  GameplaySceneTesterSetting::currentFoodSource = [] {
+    return std::optional<GameplaySceneTesterSetting::CurrentFood>({"Texture", &theme});
+  };
+  LongNote* note = Take(1000.0);
+  GameplaySceneTesterSetting::currentFoodSource = nullptr;
+  ASSERT_NE(note, nullptr);
+  ASSERT_TRUE(note->isInitiated);
+  int logic = 0, bodies = 0;
+  for (const auto& child : note->gameObject()->children()) {
+    auto* layer = child->GetComponent<LongNoteMidLayer>();
+    ASSERT_NE(layer, nullptr);
+    if (layer->IsLogic()) {
+      ++logic;
+      EXPECT_FALSE(layer->IsUITexture());
+    } else {
+      ++bodies;
+      EXPECT_TRUE(layer->IsUITexture());
+      EXPECT_EQ(layer->Layer(), LongNoteMidLayer::LayerMode::OneTail);
+      // Stretched over the note's length above the base offset, in pictures one unit high.
+      const float length = rig.tuning->NotesMoveSpeed() * 1.0f - 0.5f;
+      EXPECT_NEAR(child->transform().lossyScale().y / note->transform().lossyScale().y, length, 1e-3f);
+    }
+  }
+  EXPECT_EQ(logic, note->LayerCount());
+  EXPECT_EQ(bodies, 1);
+}
+
 class FloorTest : public testsupport::TrackTest {
  protected:
   void SetUp() override {
