@@ -10,12 +10,14 @@
 #include "support/TrackTestKit.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
+#include "track/LastNoteHitSignifier.h"
 #include "track/LongNote.h"
 #include "track/LongNoteMidLayer.h"
 #include "track/LongNotePool.h"
 #include "track/NoteThemeSO.h"
 #include "track/ShortNote.h"
 #include "track/ShortNotePool.h"
+#include "track/SongPlayer.h"
 #include "track/VFXFloor.h"
 
 using GameState = StatesManager::GameState;
@@ -186,6 +188,22 @@ TEST_F(LongNoteTest, TextureThemeDrawsOneStretchedBodyOverInvisibleLogicLayers) 
   }
   EXPECT_EQ(logic, note->LayerCount());
   EXPECT_EQ(bodies, 1);
+}
+
+TEST_F(LongNoteTest, RewindStartRestoresEatenLayersAndDisarmsTheSongEndMarker) {
+  LongNote* note = Take();
+  ASSERT_NE(note, nullptr);
+  auto* marker = note->gameObject()->AddComponent<LastNoteHitSignifier>();
+  note->OnCollidingWithCat(nullptr);
+  host->StepWith(1.0 / 60.0, 12);
+  for (const auto& child : note->gameObject()->children()) child->SetActive(false);
+  SongPlayer::OnRewindStarted.Invoke(1.0f, 2.0f);
+  EXPECT_FALSE(note->IsHittingCat());
+  EXPECT_NEAR(note->SavedTimeInContactWithCat(), 0.2f, 1e-4f);
+  for (const auto& child : note->gameObject()->children()) EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(marker->canEndSong);
+  SongPlayer::OnRewindFinish.Invoke();
+  EXPECT_TRUE(marker->canEndSong);
 }
 
 class FloorTest : public testsupport::TrackTest {

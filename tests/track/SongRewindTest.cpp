@@ -82,6 +82,32 @@ TEST_F(SongRewindTest, SecondContinueDuringARewindIsRefused) {
   EXPECT_TRUE(host->log().Contains("Don't rewind during another rewind"));
 }
 
+TEST_F(SongRewindTest, ReviveRewindsAndHoldsTheRewindFlagUntilItsFinish) {
+  int finished = 0;
+  SongPlayer::OnRewindFinish.Add([&] { ++finished; });
+  PlayAt(8.0);
+  Enter(GameState::ShowRevive);
+  Enter(GameState::Revive);
+  ASSERT_EQ(rewinds.size(), 1u);
+  EXPECT_NEAR(rewinds[0].to, 7.0f, 1e-3f);
+  EXPECT_TRUE(SongPlayer::IsDuringRewind());
+  EXPECT_FALSE(SongPlayer::IsReadyForPlaying());
+  host->StepSeconds(1.6);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(SongPlayer::IsDuringRewind());
+}
+
+TEST_F(SongRewindTest, ResumeWithoutAnyPauseOnlyWarnsAndStillFinishes) {
+  int finished = 0;
+  SongPlayer::OnRewindFinish.Add([&] { ++finished; });
+  PlayAt(3.0);
+  Enter(GameState::Resume);
+  EXPECT_TRUE(rewinds.empty());
+  EXPECT_TRUE(host->log().Contains("Rewind duration and rewind to should be setup."));
+  host->StepSeconds(0.6);
+  EXPECT_EQ(finished, 1);
+}
+
 TEST_F(SongRewindTest, ResumeRewindsFromTheFurthestPause) {
   PlayAt(20.0);
   Enter(GameState::Paused);
