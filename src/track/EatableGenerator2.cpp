@@ -8,18 +8,22 @@
 #include "engine/GameObject.h"
 #include "engine/Singleton.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/system/Random.h"
 #include "engine/tween/Tweens.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
+#include "track/BonusCoinPattern.h"
 #include "track/EatableCollection.h"
 #include "track/EatableMove.h"
 #include "track/EatableObject.h"
+#include "track/EatableStar.h"
 #include "track/HelperNoteFormat.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/ShortNote.h"
 #include "track/ShortNotePool.h"
 #include "track/SongPlayer.h"
+#include "track/SongSource.h"
 #include "track/Wexo_MidiLoader.h"
 
 using GameState = StatesManager::GameState;
@@ -262,17 +266,32 @@ void EatableGenerator2::GenerateNotesDuringPlaying() {
   curSongTime_ = static_cast<float>(s);
   const double p = Pitch();
   const std::size_t count = allValidNotes_.size();
+  if (!enableStar_) {
+    starIndices.clear();
+  } else if (!starGenerated) {
+    GenerateStarIndices();
+  }
+  GenerateBonusCoin();
   for (std::size_t i = static_cast<std::size_t>(std::max(0, nextNoteIndexToSpawn_)); i < count; ++i) {
     const NoteData& note = allValidNotes_[i];
     const double tau = note.timeSinceMidiPlayed / p / 1000.0;
     if (tau > s + timeOffsetToReachSyncBar_) break;
     if (tau < s) continue;
     nextNoteIndexToSpawn_ = static_cast<int>(i) + 1;
-    EatableObject* object = GenerateNote(note, 0.0f, curSongTime_);
+    const int index = static_cast<int>(i);
+    const auto star = std::find(starIndices.begin(), starIndices.end(), index);
+    EatableObject* object = nullptr;
+    if (eventEatableIndexes.count(index) && eventEatableObject) {
+      object = GenerateEventEatableObject(note);
+    } else if (star != starIndices.end() && starPrefab) {
+      object = GenerateStar(note, static_cast<int>(star - starIndices.begin()));
+    } else {
+      object = GenerateNote(note, 0.0f, curSongTime_);
+    }
     if (object) activeNoteObjects_.emplace_back(object);
-    if (i + 1 == count && !coinPatternPlaced && !endSongBarPlaced_) GenerateEndSongBar(&note, object);
+    if (i + 1 == count && !endSongBarPlaced_) GenerateEndSongBar(&note, object);
   }
-  if (endSongBarPlaced_ || coinPatternPlaced) return;
+  if (endSongBarPlaced_) return;
   // Nothing left to place (an empty chart, or the last notes went by during a stall): the bar still
   // comes, so the run ends by itself.
   const bool allPlaced = nextNoteIndexToSpawn_ >= static_cast<int>(count);
@@ -440,13 +459,17 @@ void EatableGenerator2::RewindAllNotes(float rewindDuration, float rewindPositio
       m->StartRewinding(rewindDuration, rewindPosition, syncbarYLowerLimit_, v, added + latency);
   }
   activeNotesMovingFast_.clear();
+  GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
+  const float d = rewindDuration > 0.0f ? rewindDuration : (tuning ? tuning->RewindTime() : 1.0f);
+  if (engine::GameObject* pattern = coinPatternInstance_.Get()) {
+    const engine::Vector3 q = pattern->transform().position();
+    engine::Tweens::Move(pattern->transform(), {q.x, q.y + d * v}, d).SetEase(engine::Ease::Linear).SetUpdate(true);
+  }
   engine::GameObject* bar = endSongBarInstance_.Get();
   if (!bar) {
     if (endSongBarPlaced_) GameSystem::Log("Cannot rewind end song bar null object ", LogLevel::Error);
     return;
   }
-  GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
-  const float d = rewindDuration > 0.0f ? rewindDuration : (tuning ? tuning->RewindTime() : 1.0f);
   const engine::Vector3 own = transform().position();
   const engine::Vector3 p = bar->transform().position();
   engine::Tweens::Move(bar->transform(), {own.x, p.y + d * v}, d).SetEase(engine::Ease::Linear).SetUpdate(true);
@@ -465,6 +488,10 @@ void EatableGenerator2::OnEndlessModeCoroutineStarted() {
   if (EatableCollection* collection = eatableCollection.Get()) collection->OnEndlessModeCoroutineStarted();
   useNormalDelayInRewind_ = false;
   nextNoteIndexToSpawn_ = 0;
+  // Every lap ends by its own marker: the last note when it comes in the break, else a new bar.
+  if (engine::GameObject* oldBar = endSongBarInstance_.Get()) engine::GameObject::Destroy(oldBar);
+  endSongBarInstance_.Reset();
+  endSongBarPlaced_ = false;
   const double p = Pitch();
   for (std::size_t i = 0; i < allValidNotes_.size(); ++i) {
     const NoteData& note = allValidNotes_[i];
@@ -476,6 +503,7 @@ void EatableGenerator2::OnEndlessModeCoroutineStarted() {
     activeNoteObjects_.emplace_back(object);
     if (i + 1 == allValidNotes_.size()) {
       object->gameObject()->AddComponent<LastNoteHitSignifier>();
+      endSongBarPlaced_ = true;
       GameSystem::Log("Last note generated during Endless Mode break, " + note.ToString(), LogLevel::Error);
     }
   }
@@ -487,6 +515,7 @@ void EatableGenerator2::OnGameStateChanged(GameState state) {
     case GameState::Home:
     case GameState::Restart:
       ResetNotes();
+      if (EnableEventGameplay) ProcessEventEatableIndexes();
       isInPlayingState_ = false;
       useNormalDelayInRewind_ = true;
       break;
@@ -500,6 +529,9 @@ void EatableGenerator2::ResetNotes() {
   GameSystem::Log(name() + " reset", LogLevel::Warning);
   nextNoteIndexToSpawn_ = 0;
   coinPatternPlaced = false;
+  if (engine::GameObject* pattern = coinPatternInstance_.Get()) engine::GameObject::Destroy(pattern);
+  coinPatternInstance_.Reset();
+  starGenerated = false;
   endSongBarPlaced_ = false;
   endSongBarInstance_.Reset();
   songLengthUpdated_ = false;
@@ -514,4 +546,180 @@ float EatableGenerator2::SongLengthMS() {
 double EatableGenerator2::GetSongLengthMS(const std::vector<NoteData>& notes) {
   if (notes.empty()) return 0.0;
   return notes.back().timeSinceMidiPlayed + notes.back().durationMilliseconds;
+}
+
+void EatableGenerator2::SetEventGameplay(engine::Prefabs::Builder eatableObjectPrefab, int maxToken) {
+  eventEatableObject = std::move(eatableObjectPrefab);
+  maxTokenPerSong = maxToken;
+}
+
+int EatableGenerator2::FindStarIndex(float starPosition, const std::vector<NoteData>& allNotes,
+                                     const std::vector<int>& ignoredIndices) {
+  const auto ignored = [&](int index) {
+    return std::find(ignoredIndices.begin(), ignoredIndices.end(), index) != ignoredIndices.end();
+  };
+  if (allNotes.empty()) return -1;
+  const int last = static_cast<int>(allNotes.size()) - 1;
+  if (starPosition == 1.0f) {
+    for (int i = last; i >= 0; --i) {
+      if (!ignored(i)) return i;
+    }
+    return -1;
+  }
+  if (starPosition <= 0.0f || starPosition > 1.0f) {
+    GameSystem::Log(engine::Format("Invalid starPosition = {0}", starPosition), LogLevel::Error);
+    return -1;
+  }
+  const double first = allNotes.front().timeSinceMidiPlayed;
+  const double span = GetSongLengthMS(allNotes) - first;
+  const float target = static_cast<float>(first + span * starPosition);
+  // The fallback when no eligible note starts before the target: the note at index 1, or the
+  // first one after it that holds no star yet.
+  const auto fallback = [&] {
+    for (int i = std::min(1, last); i <= last; ++i) {
+      if (!ignored(i)) return i;
+    }
+    return -1;
+  };
+  int result = -1;
+  for (int i = 0; i <= last; ++i) {
+    const NoteData& n = allNotes[static_cast<std::size_t>(i)];
+    if (n.isLong || ignored(i)) continue;
+    if (n.timeSinceMidiPlayed > target) return result >= 0 ? result : fallback();
+    result = i;
+  }
+  for (int i = 0; i <= last; ++i) {
+    const NoteData& n = allNotes[static_cast<std::size_t>(i)];
+    if (!n.isLong || ignored(i)) continue;
+    if (n.timeSinceMidiPlayed > target) break;
+    result = i;
+  }
+  return result >= 0 ? result : fallback();
+}
+
+void EatableGenerator2::GetStarRelativePositions(const std::vector<int>& indices, const std::vector<NoteData>& notes,
+                                                 std::vector<float>& out) {
+  out.clear();
+  if (notes.empty()) return;
+  const double first = notes.front().timeSinceMidiPlayed;
+  const double span = GetSongLengthMS(notes) - first;
+  for (int index : indices) {
+    if (index < 0 || index >= static_cast<int>(notes.size())) {
+      GameSystem::Log("Invalid index", LogLevel::Error);
+      return;
+    }
+    const NoteData& n = notes[static_cast<std::size_t>(index)];
+    // A song that is one instant long has every star at its end.
+    const double at = span > 0.0 ? (n.timeSinceMidiPlayed + n.durationMilliseconds - first) / span : 1.0;
+    out.push_back(static_cast<float>(std::clamp(at, 0.0, 1.0)));
+  }
+}
+
+void EatableGenerator2::GenerateStarIndices() {
+  starGenerated = true;
+  starIndices.clear();
+  for (float position : StarPositions) starIndices.push_back(FindStarIndex(position, allValidNotes_, starIndices));
+  GetStarRelativePositions(starIndices, allValidNotes_, starRelativePositions);
+  OnStarRelativePositionUpdated.Invoke(starRelativePositions);
+  for (int index : starIndices) GameSystem::Log(engine::Format("Generate star indices = {0}", index), LogLevel::Debug);
+}
+
+EatableObject* EatableGenerator2::PlaceSpecial(engine::GameObject* object, const NoteData& note) {
+  if (!object) return nullptr;
+  EatableObject* eatable = object->GetComponent<EatableObject>();
+  if (!eatable) {
+    engine::GameObject::Destroy(object);
+    return nullptr;
+  }
+  object->transform().SetPosition(GetNotePositionAtSongTime(note, curSongTime_, 0.0f));
+  object->SetActive(true);
+  HelperNoteFormat::NoteFormat f;
+  if (HelperNoteFormat* helper = HelperNoteFormat::instance()) f = helper->GetNoteFormat(note);
+  eatable->InitNote(note, HelperNoteFormat::IsLeftLane(f));
+  noteRenderOder_ = 999 - note.index;
+  eatable->SetLayer(EatableObject::NOTE_LAYER_NAME, noteRenderOder_);
+  eatable->isActive = false;
+  eatable->Enable();
+  if (EatableMove* m = eatable->move.Get()) m->GetVars();
+  object->transform().SetLocalScale({noteScale_, noteScale_, 1.0f});
+  return eatable;
+}
+
+EatableObject* EatableGenerator2::GenerateStar(const NoteData& note, int starNumber) {
+  GameSystem::Log("Generate star here", LogLevel::Debug);
+  EatableCollection* collection = eatableCollection.Get();
+  EatableObject* star = PlaceSpecial(starPrefab(collection ? collection->gameObject() : nullptr), note);
+  if (auto* s = dynamic_cast<EatableStar*>(star)) s->starIndex = starNumber;
+  return star;
+}
+
+EatableObject* EatableGenerator2::GenerateEventEatableObject(const NoteData& note) {
+  EatableCollection* collection = eatableCollection.Get();
+  return PlaceSpecial(eventEatableObject(collection ? collection->gameObject() : nullptr), note);
+}
+
+void EatableGenerator2::ProcessEventEatableIndexes() {
+  eventEatableIndexes.clear();
+  const int count = std::min(static_cast<int>(allValidNotes_.size()) - 5, maxTokenPerSong);
+  std::vector<int> candidates;
+  for (std::size_t i = 0; i < allValidNotes_.size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (allValidNotes_[i].isLong) continue;
+    if (std::find(starIndices.begin(), starIndices.end(), index) != starIndices.end()) continue;
+    candidates.push_back(index);
+  }
+  for (int k = 0; k < count && !candidates.empty(); ++k) {
+    const int pick = engine::Random::Range(0, static_cast<int>(candidates.size()));
+    eventEatableIndexes.insert(candidates[static_cast<std::size_t>(pick)]);
+    candidates.erase(candidates.begin() + pick);
+  }
+}
+
+void EatableGenerator2::GenerateBonusCoin() {
+  if (coinPatternPlaced || !coinPatternPrefab || allValidNotes_.empty()) return;
+  GameSystem::Log(engine::Format("Generate bonus coin here. Cur song time = {0}", curSongTime_), LogLevel::Warning);
+  coinPatternPlaced = true;
+  const NoteData& last = allValidNotes_.back();
+  const float latency = songLatencySeconds_;
+  GameSystem::Log(engine::Format("Latency = {0}", latency), LogLevel::Warning);
+  const std::optional<SongSource> song = SongSource::Current();
+  const float firstDelay = song ? static_cast<float>(song->firstDelayTime) : 0.0f;
+  const float v = NoteSpeed();
+  const float y = GetNotePositionYAtSongTime(last, syncbarYLowerLimit_, -1.0f, static_cast<float>(Pitch()),
+                                             latency + firstDelay + 1.0f) +
+                  v * (TIME_SPAWN_AFTER_LAST_NOTE + static_cast<float>(last.durationMilliseconds / 1000.0));
+  EatableCollection* collection = eatableCollection.Get();
+  engine::GameObject* pattern = coinPatternPrefab(collection ? collection->gameObject() : nullptr);
+  if (!pattern) return;
+  pattern->transform().SetPosition({0.0f, y, 0.0f});
+  pattern->transform().SetRotation(0.0f);
+  coinPatternInstance_ = engine::Ref<engine::GameObject>(pattern);
+  float top = y;
+  if (BonusCoinPattern* coins = pattern->GetComponent<BonusCoinPattern>()) {
+    coins->Enable();
+    coins->UpdateLanePositionX(laneOneX_, laneTwoX_, laneThreeX_, laneFourX_);
+    top = coins->TopY();
+  } else {
+    GameSystem::Log("Missing coin pattern script in _coinPatternPrefab", LogLevel::Error);
+  }
+  // The bar rides behind the last coin, so a run with coins still ends with the basket.
+  if (endSongBarPlaced_ || !endSongBarPrefab) return;
+  endSongBarPlaced_ = true;
+  engine::GameObject* bar = endSongBarPrefab(collection ? collection->gameObject() : nullptr);
+  if (!bar) return;
+  bar->transform().SetPosition({0.0f, top + v * TIME_FROM_LAST_NOTE_TO_END_SONG_BAR, 0.0f});
+  if (EatableObject* eatable = bar->GetComponent<EatableObject>()) {
+    NoteData barNote;
+    barNote.index = -1;
+    barNote.noteLabel = "EndSong";
+    barNote.timeSinceMidiPlayed = last.timeSinceMidiPlayed + last.durationMilliseconds + 2000.0;
+    eatable->noteData = barNote;
+  }
+  endSongBarInstance_ = engine::Ref<engine::GameObject>(bar);
+}
+
+int EatableGenerator2::CountNote() const {
+  engine::GameObject* pattern = coinPatternInstance_.Get();
+  BonusCoinPattern* coins = pattern ? pattern->GetComponent<BonusCoinPattern>() : nullptr;
+  return coins ? coins->CountNote() : 0;
 }

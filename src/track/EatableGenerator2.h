@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "engine/Component.h"
@@ -11,8 +12,10 @@
 #include "shell/StatesManager.h"
 #include "track/NoteData.h"
 
+class BonusCoinPattern;
 class EatableCollection;
 class EatableObject;
+class EatableStar;
 class ShortNotePool;
 
 // Turns the current chart into falling objects: every frame of a run it places each note whose
@@ -34,6 +37,15 @@ class EatableGenerator2 : public engine::Component {
   // The current run is event gameplay (no stars).
   static inline bool EnableEventGameplay = false;
   static inline engine::Event<> OnSongLastNoteReleased;
+  static inline engine::Event<const std::vector<float>&> OnStarRelativePositionUpdated;
+  // The fractions of the song's span at which the three stars lie.
+  static inline const std::vector<float> StarPositions{0.3f, 0.6f, 1.0f};
+  // Seconds of fall between the last note and the bonus coins.
+  static constexpr float TIME_SPAWN_AFTER_LAST_NOTE = 1.0f;
+  static inline int maxTokenPerSong = 0;
+  static inline engine::Prefabs::Builder eventEatableObject;
+  // Event gameplay with its token template and the most tokens a song may hold.
+  static void SetEventGameplay(engine::Prefabs::Builder eatableObjectPrefab, int maxToken);
 
   // Scene references.
   engine::Ref<EatableCollection> eatableCollection;
@@ -42,6 +54,9 @@ class EatableGenerator2 : public engine::Component {
   // The long-note pool: an object for the position and note, or null.
   std::function<EatableObject*(engine::Vector3, const NoteData&)> longNotePool;
   engine::Prefabs::Builder endSongBarPrefab;
+  engine::Prefabs::Builder starPrefab;
+  // The bonus-coin pattern to place behind the last note; none when the coins are off.
+  engine::Prefabs::Builder coinPatternPrefab;
 
   void Awake() override;
   void OnEnable() override;
@@ -73,6 +88,21 @@ class EatableGenerator2 : public engine::Component {
   bool InitNotePositions();
   void ResetNotes();
 
+  // The note (index in the valid list) that becomes the star at that fraction of the song's span;
+  // never one of ignoredIndices, so three stars are always three notes. -1 when p is not in (0, 1].
+  static int FindStarIndex(float starPosition, const std::vector<NoteData>& allNotes,
+                           const std::vector<int>& ignoredIndices);
+  // For each star note, the fraction of the span at which it ends (1 for a song of one instant).
+  static void GetStarRelativePositions(const std::vector<int>& indices, const std::vector<NoteData>& notes,
+                                       std::vector<float>& out);
+  void GetStarPosition(std::vector<int>& out) const { out = starIndices; }
+  const std::vector<float>& StarRelativePositions() const { return starRelativePositions; }
+  const std::vector<int>& StarIndices() const { return starIndices; }
+  const std::set<int>& EventEatableIndexes() const { return eventEatableIndexes; }
+  void ProcessEventEatableIndexes();
+  int CountNote() const;
+  engine::GameObject* CoinPattern() const { return coinPatternInstance_.Get(); }
+
   float SongLengthMS();
   static double GetSongLengthMS(const std::vector<NoteData>& notes);
   float NoteScale() const { return noteScale_; }
@@ -95,12 +125,21 @@ class EatableGenerator2 : public engine::Component {
   bool IsChartRead() const { return isMidiRead_; }
   bool IsSettingRead() const { return isSettingRead_; }
 
-  // A bonus-coin pattern closes this run instead of the end bar (set by the coin placement).
+  // The bonus-coin pattern of this run was placed; the end bar then rides behind its last coin.
   bool coinPatternPlaced = false;
+  std::vector<int> starIndices;
+  std::vector<float> starRelativePositions;
+  bool starGenerated = false;
+  std::set<int> eventEatableIndexes;
 
  private:
   void GenerateNotesDuringPlaying();
   void GenerateEndSongBar(const NoteData* lastNote, EatableObject* lastObject);
+  void GenerateStarIndices();
+  EatableObject* GenerateStar(const NoteData& note, int starNumber);
+  EatableObject* GenerateEventEatableObject(const NoteData& note);
+  EatableObject* PlaceSpecial(engine::GameObject* object, const NoteData& note);
+  void GenerateBonusCoin();
   float LaneX(std::size_t validIndex) const;
   void OnGameStateChanged(StatesManager::GameState state);
 
@@ -113,6 +152,7 @@ class EatableGenerator2 : public engine::Component {
   std::vector<engine::Ref<EatableObject>> activeNoteObjects_;
   std::vector<engine::Ref<EatableObject>> activeNotesMovingFast_;
   engine::Ref<engine::GameObject> endSongBarInstance_;
+  engine::Ref<engine::GameObject> coinPatternInstance_;
   bool endSongBarPlaced_ = false;
 
   float noteScale_ = 1.0f;

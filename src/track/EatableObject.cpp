@@ -36,6 +36,10 @@ bool EatableObject::CheckHitFloor() {
   StatesManager* states = StatesManager::instance.Get();
   const GameState state = states ? states->gameState : GameState::None;
   if (state != GameState::Playing && state != GameState::Missed && state != GameState::ShowRevive) return false;
+  // After a miss the food already falling fast is rewound with the rest; reporting it as well
+  // would cost one mistake several lives.
+  const EatableMove* m = move.Get();
+  if (state != GameState::Playing && m && m->IsMovingFast()) return false;
   if (floorLineHandler) {
     floorLineHandler(*this);
   } else {
@@ -71,6 +75,10 @@ void EatableObject::OnCollidingWithCat(engine::SpriteRenderer*) {
   engine::Tweens::DelayedCall(delayUntilHitEffect, [self] {
     if (EatableObject* e = self.Get()) e->DelayedHitEffect();
   }).SetTarget(this);
+  CountAsEaten();
+}
+
+void EatableObject::CountAsEaten() {
   ++noteEatenCount;
   EatableGenerator2* generator = EatableGenerator2::instance.Get();
   const int valid = generator ? static_cast<int>(generator->GetActiveNoteList().size()) : -1;

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Prefabs.h"
 #include "engine/render/Sprite.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "track/NoteData.h"
@@ -84,6 +85,9 @@ class EatableObject : public engine::Component {
   virtual bool IsLongNote() const { return false; }
   // A long note that a cat is eating now does not speed up its fast fall.
   virtual bool IsBeingEaten() const { return false; }
+  // Stars and event tokens break with their own effects on the floor line.
+  virtual bool IsStar() const { return false; }
+  virtual const engine::Prefabs::Builder* BrokenObject() const { return nullptr; }
 
   void CheckForEndSong() { isCheckingEndSong = true; }
   bool EndSong();
@@ -97,4 +101,6 @@ class EatableObject : public engine::Component {
 
  protected:
   void SetColliderEnabled(bool on);
+  // Counts the object as eaten; the last valid note eaten raises OnLastNoteHit.
+  void CountAsEaten();
 };

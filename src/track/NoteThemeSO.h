@@ -2,12 +2,39 @@
 
 #include <vector>
 
+#include "engine/Math.h"
+#include "engine/Prefabs.h"
 #include "engine/render/Sprite.h"
 
-// A food theme: the note pictures per lane colour (index 0 Brown, 1 Pink).
+// A food theme: how food looks on the track. Lists are indexed by lane colour (0 Brown, 1 Pink)
+// unless said otherwise.
 struct NoteThemeSO {
+  enum class MidLayerGenerateMode { StackingLayers = 0, Texture = 1, TextureWithoutBaseLayer = 2 };
+
   std::vector<engine::SpritePtr> ShortNoteSprites;
   std::vector<engine::SpritePtr> HeavyShortNoteSprites;
+  bool haveBaseLayer = true;
+  float baseOffset = 0.0f;
+  std::vector<engine::SpritePtr> BaseLayerSprites;
+  std::vector<engine::SpritePtr> PinkMidLayerSprites;
+  std::vector<engine::SpritePtr> BrownMidLayerSprites;
+  bool haveTopLayer = false;
+  float topOffset = 0.0f;
+  std::vector<engine::SpritePtr> TopLayerSprites;
+  MidLayerGenerateMode midLayerMode = MidLayerGenerateMode::StackingLayers;
+  float numberBaseLayerSprite = 0.0f;
+  std::vector<engine::Prefabs::Builder> EatVFXShot;
+  std::vector<engine::Prefabs::Builder> EatVFXLong;
+  std::vector<engine::Prefabs::Builder> EatVFXStrong;
+  // Three per lane colour: colour x 3 short, + 1 long, + 2 heavy.
+  std::vector<engine::SpritePtr> BrokenSprites;
+  engine::Color BrownTextColor{0.45f, 0.27f, 0.13f, 1.0f};
+  engine::Color PinkTextColor{0.95f, 0.45f, 0.65f, 1.0f};
+  bool StackingLayersOverlap = false;
+  int i = 0;
+
+  std::vector<engine::SpritePtr> GetRightSprites();
+  std::vector<engine::SpritePtr> GetLeftSprites();
 
   // The game's built-in food pictures.
   static const NoteThemeSO& Default();

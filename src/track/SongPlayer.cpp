@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/io/Files.h"
 #include "engine/net/WebRequest.h"
 #include "engine/routine/Routine.h"
@@ -18,9 +19,12 @@
 #include "engine/tween/Tweens.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
+#include "shell/AudioDeviceManager.h"
 #include "shell/GameSystem.h"
 #include "songs/DownloadManager.h"
+#include "songs/SongManager.h"
 #include "track/EatableGenerator2.h"
+#include "track/EndlessModeAudioMixer.h"
 #include "track/LastNoteHitSignifier.h"
 
 using GameState = StatesManager::GameState;
@@ -83,15 +87,24 @@ void SongPlayer::Awake() {
 void SongPlayer::OnEnable() {
   StatesManager::OnGameStateChanged.Add([this](GameState s) { OnGameStateChanged(s); }, this);
   LastNoteHitSignifier::OnLastNoteHitSignifierComponentHitCat.Add([this] { InvokeSongEnd(); }, this);
+  StatesManager::OnApplicationLoseFocusDuringPlaying.Add([this] { OnLoseFocus(); }, this);
+  StatesManager::OnApplicationResumeFocusAfterSuspended.Add([this] { OnResumeFocus(true); }, this);
+  StatesManager::OnApplicationResumeFocusAfterNotSuspended.Add([this] { OnResumeFocus(false); }, this);
+  AudioDeviceManager::OnAudioDeviceChanged.Add([this] { OnAudioDeviceChanged(); }, this);
 }
 
 void SongPlayer::OnDisable() {
   StatesManager::OnGameStateChanged.RemoveOwner(this);
   LastNoteHitSignifier::OnLastNoteHitSignifierComponentHitCat.RemoveOwner(this);
+  StatesManager::OnApplicationLoseFocusDuringPlaying.RemoveOwner(this);
+  StatesManager::OnApplicationResumeFocusAfterSuspended.RemoveOwner(this);
+  StatesManager::OnApplicationResumeFocusAfterNotSuspended.RemoveOwner(this);
+  AudioDeviceManager::OnAudioDeviceChanged.RemoveOwner(this);
 }
 
 void SongPlayer::OnDestroy() {
   delayCall_.Kill();
+  rewindFinishCall_.Kill();
   if (instance.Get() == this) instance.Reset();
 }
 
@@ -339,6 +352,13 @@ void SongPlayer::PrimeAtZero() {
 
 void SongPlayer::ResetSong() {
   DebugLog("Reset Song");
+  if (needResetAudioAtHome) ResetAudioAtHome();
+  // A rewind cut short by the reset would otherwise leave its flag set for good.
+  if (rewindFinishCall_.IsActive()) isDuringRewind = false;
+  rewindFinishCall_.Kill();
+  rewindTo = -1.0f;
+  rewindDuration = -1.0f;
+  isDuringEndlessModeBreak_ = false;
   isGameStarted = false;
   pausedPosition = -1.0f;
   delayCall_.Kill();
@@ -404,6 +424,8 @@ void SongPlayer::ResetEndlessModeSettingOnHomeAndRestart() {
   if (!player) return;
   DebugLog(player->name() + " reset endless mode settings");
   player->curAudioPitch_ = tuning ? tuning->gameSpeed : 1.0f;
+  if (EndlessModeAudioMixer* mixer = EndlessModeAudioMixer::instance.Get())
+    mixer->SetPitch(1.0f / std::max(player->curAudioPitch_, 1e-3f));
   if (engine::AudioSource* s = player->source()) s->SetPitch(player->curAudioPitch_);
 }
 
@@ -420,8 +442,238 @@ void SongPlayer::OnGameStateChanged(GameState state) {
       PauseSong();
       StopEndSongCoroutine();
       break;
+    case GameState::Continue:
+      if (isDuringRewind) {
+        LogError("Don't rewind during another rewind");
+        break;
+      }
+      SetupRewind(static_cast<float>(GetCurrentSongTime()));
+      StartRewind();
+      break;
+    case GameState::Revive:
+      SetupRewind(static_cast<float>(GetCurrentSongTime()));
+      StartRewind();
+      isDuringRewind = true;
+      break;
+    case GameState::Resume:
+      // Inside the start delay the countdown goes on only when Playing resumes its call.
+      if (!isDuringDelay_) isCountingDownDelayTimeLeft_ = true;
+      SetupRewind(pausedPosition);
+      StartRewind();
+      break;
     default: break;
   }
+}
+
+void SongPlayer::SetupRewind(float start) {
+  const float left = eatingLongNoteDurationMS ? eatingLongNoteDurationMS() : 0.0f;
+  const float e = std::max(0.0f, left) / 1000.0f;
+  const float rewindTime = GameplaySceneTesterSetting::RewindTime();
+  const float amount = e > rewindTime ? e : rewindTime;
+  float to = start - amount;
+  if (to > clipLength) to = clipLength;
+  if (to < 0.0f) to = 0.0f;
+  rewindTo = to;
+  rewindDuration = start - to;
+  songTimeDuringPlaying = to;
+}
+
+void SongPlayer::StartRewind() {
+  InvokeRewindStart();
+  rewindFinishCall_.Kill();
+  engine::Ref<SongPlayer> self(this);
+  const float wait = std::max(0.0f, rewindDuration) + kRewindFinishMargin;
+  rewindFinishCall_ = engine::Tweens::DelayedCall(wait,
+                                                  [self] {
+                                                    if (SongPlayer* p = self.Get()) p->InvokeRewindFinish();
+                                                  })
+                          .SetTarget(this)
+                          .Handle();
+}
+
+void SongPlayer::InvokeRewindStart() {
+  if (rewindDuration < 0.0f || rewindTo < 0.0f) {
+    GameSystem::Log("Rewind duration and rewind to should be setup.", LogLevel::Warning);
+    return;
+  }
+  isDuringRewind = true;
+  recordSongTimeDuringPlaying = false;
+  DebugLog(engine::Format("Rewind start, duration = {0}, rewind to time = {1}", rewindDuration, rewindTo));
+  OnRewindStarted.Invoke(rewindDuration, rewindTo);
+}
+
+void SongPlayer::InvokeRewindFinish() {
+  rewindFinishCall_ = {};
+  DebugLog("Rewind finish");
+  isDuringRewind = false;
+  SkipTo(std::clamp(rewindTo, 0.0f, std::max(0.0f, clipLength)));
+  OnRewindFinish.Invoke();
+  rewindTo = -1.0f;
+  rewindDuration = -1.0f;
+  recordSongTimeDuringPlaying = true;
+}
+
+void SongPlayer::RewindAudio(float position, std::function<void()> onComplete) {
+  LogError(engine::Format("RewindAudio:{0}", position));
+  engine::AudioSource* s = source();
+  if (s) s->Pause();
+  position = std::clamp(position, 0.0f, std::max(0.0f, clipLength));
+  const float duration = static_cast<float>(GetSongTime()) - position;
+  SkipTo(position);
+  isDuringRewind = true;
+  Log(engine::Format("OnRewindStarted, duration = {0}, position = {1}", duration, position), _debugLevel);
+  OnRewindStarted.Invoke(duration, position);
+  engine::Ref<SongPlayer> self(this);
+  engine::StartRoutine(this,
+                       [](engine::Ref<SongPlayer> self, float wait, std::function<void()> done) -> engine::Routine {
+                         co_await engine::WaitForSecondsRealtime(wait);
+                         if (!self.Get()) co_return;
+                         Log(engine::Format("Rewind Finished after {0}", wait), _debugLevel);
+                         isDuringRewind = false;
+                         OnRewindFinish.Invoke();
+                         if (done) done();
+                       }(self, std::max(0.0f, duration) + kRewindFinishMargin, std::move(onComplete)));
+}
+
+void SongPlayer::EndlessModeReplaySongInTime(float seconds) {
+  engine::Ref<SongPlayer> self(this);
+  engine::StartRoutine(this, [](engine::Ref<SongPlayer> self, float wait) -> engine::Routine {
+    co_await engine::WaitForSecondsRealtime(wait);
+    SongPlayer* player = self.Get();
+    if (!player) co_return;
+    DebugLog("In coroutine endless mode");
+    player->SkipTo(0.0f);
+    if (engine::AudioSource* s = player->source()) s->Play();
+  }(self, seconds));
+}
+
+void SongPlayer::ResetAudioSetting(bool causedByDeviceChange) {
+  engine::Log::Warning(
+      engine::Format("AudioDevice: ON CONFIGURATION CHANGED, audio time = {0}, Change Device = {1}, state = ",
+                     GetSongTime(), causedByDeviceChange) +
+      ToText(CurrentState()));
+}
+
+void SongPlayer::ResetAudio() {
+  Log("SongPlayer.ResetAudio", LogLevel::Warning);
+  if (engine::AudioSystem* audio = engine::AudioSystem::Find()) audio->Reset();
+}
+
+void SongPlayer::ResetAudioOnAdClose(const std::function<void()>& callback) {
+  if (callback) callback();
+}
+
+void SongPlayer::OnAudioDeviceChanged() {
+  const GameState state = CurrentState();
+  engine::Log::Warning("OnAudioDeviceChanged: state = " + ToText(state));
+  if (state == GameState::Playing) {
+    if (StatesManager* states = StatesManager::instance.Get()) states->PauseGame(false);
+  } else if (std::find(reloadAudioInStates.begin(), reloadAudioInStates.end(), state) == reloadAudioInStates.end()) {
+    needResetAudioAtHome = true;
+    return;
+  }
+  ReloadAudioWithDelay(0.1f);
+}
+
+void SongPlayer::ReloadAudioWithDelay(float delay) {
+  isReloading = true;
+  LogError("ReloadAudioWithDelay");
+  engine::StopRoutine(reloadRoutine_);
+  engine::Ref<SongPlayer> self(this);
+  reloadRoutine_ = engine::StartRoutine(this, [](engine::Ref<SongPlayer> self, float d) -> engine::Routine {
+    if (d <= 0.0f) {
+      co_await engine::EndOfFrame();
+    } else {
+      co_await engine::WaitForSecondsRealtime(d);
+    }
+    if (!self.Get()) co_return;
+    ResetAudio();
+    co_await engine::WaitForSecondsRealtime(0.1f);
+    if (SongPlayer* player = self.Get()) player->ReloadSong();
+  }(self, delay));
+}
+
+void SongPlayer::ReloadSong() {
+  const std::optional<SongSource> song = SongSource::Current();
+  if (!song) {
+    engine::Log::Error("SongPlayer.Skip reload song due to no current song");
+    isReloading = false;
+    return;
+  }
+  const float at = std::max(0.0f, songTimeDuringPlaying);
+  SkipTo(at);
+  isReloading = true;
+  Log("ReloadSong:" + song->name, _warningLevel);
+  engine::Ref<SongPlayer> self(this);
+  LoadSongForPlaying(
+      *song,
+      [self](bool) {
+        SongPlayer* player = self.Get();
+        isReloading = false;
+        if (player) player->SkipTo(std::max(0.0f, player->songTimeDuringPlaying));
+      },
+      true);
+}
+
+void SongPlayer::ResetAudioAtHome() {
+  needResetAudioAtHome = false;
+  ResetAudio();
+  ReloadSong();
+}
+
+void SongPlayer::OnLoseFocus() {
+  engine::AudioSource* s = source();
+  if (!s) return;
+  s->SetVolume(0.0f);
+  s->SetPitch(0.0f);
+  recordSongTimeDuringPlaying = false;
+  Log(engine::Format("On Lose Focus, Song Time During Playing = {0}, ", songTimeDuringPlaying) +
+          engine::Format("audio source time = {0}", s->time()),
+      _warningLevel);
+}
+
+void SongPlayer::OnResumeFocus(bool suspended) {
+  engine::AudioSource* s = source();
+  if (!s) return;
+  if (suspended) s->SetVolume(1.0f);
+  recordSongTimeDuringPlaying = true;
+  // The notes fall by CurAudioPitch; the audio must go on at the same pitch or they drift apart.
+  s->SetPitch(curAudioPitch_);
+}
+
+float SongPlayer::GetTimeLeftDuringEndlessModeBreak() const {
+  return static_cast<float>(engine::Time::timeSinceLevelLoad() - timeEndlessModeBreakStarted_);
+}
+
+void SongPlayer::InvokeSongEndEndlessMode() {
+  Log("Invoke song end endless mode", _warningLevel);
+  isDuringEndlessModeBreak_ = true;
+  timeEndlessModeBreakStarted_ = engine::Time::timeSinceLevelLoad();
+  curAudioPitch_ += SPEED_ADDED_MULTIPLIER_ENDLESSMODE;
+  engine::AudioSource* s = source();
+  if (s) {
+    s->SetPitch(curAudioPitch_);
+    s->SetTime(0.0);
+  }
+  if (EndlessModeAudioMixer* mixer = EndlessModeAudioMixer::instance.Get()) mixer->SetPitch(1.0f / curAudioPitch_);
+  if (GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get())
+    tuning->SetGameSpeed(std::clamp(curAudioPitch_, 1.0f, PITCH_MAX));
+  OnEndlessModeCoroutineStarted.Invoke();
+  engine::Ref<SongPlayer> self(this);
+  PlaySongInDelayTime(
+      SongManager::EndlessModeTimeBreak(),
+      [self] {
+        SongPlayer* player = self.Get();
+        if (!player) return;
+        if (engine::AudioSource* src = player->source()) {
+          src->SetTime(0.0);
+          src->Play();
+          src->SetVolume(1.0f);
+        }
+        Log(player->name() + " played", _warningLevel);
+        player->isDuringEndlessModeBreak_ = false;
+      },
+      false);
 }
 
 void SongPlayer::OnGameStatePlaying() {
@@ -469,6 +721,7 @@ bool SongPlayer::StopEndSongCoroutine() {
 void SongPlayer::InvokeSongEnd() {
   DebugLog("Unpause in wexo_songPlayer, waiting for song end");
   isWatingForSongEnd = true;
+  if (SongManager::IsEndlessMode()) pausedPosition = -1.0f;
   engine::StopRoutine(songEndRoutine_);
   engine::Ref<SongPlayer> self(this);
   songEndRoutine_ = engine::StartRoutine(this, [](engine::Ref<SongPlayer> self) -> engine::Routine {
@@ -479,7 +732,11 @@ void SongPlayer::InvokeSongEnd() {
     if (engine::AudioSource* s = player->source()) s->Pause();
     DebugLog("Invoke song end");
     if (EatableGenerator2* generator = EatableGenerator2::instance.Get()) generator->ClearAllActiveNotes();
-    OnSongEnd.Invoke();
+    if (SongManager::IsEndlessMode()) {
+      player->InvokeSongEndEndlessMode();
+    } else {
+      OnSongEnd.Invoke();
+    }
   }(self));
 }
 

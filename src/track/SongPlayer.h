@@ -31,6 +31,15 @@ class SongPlayer : public engine::Component {
   static inline const std::vector<int> timeCheckPoints{CHECKPOINT_15S, CHECKPOINT_30S, CHECKPOINT_45S};
   static constexpr LogLevel _debugLevel = LogLevel::Debug;
   static constexpr LogLevel _warningLevel = LogLevel::Warning;
+  static constexpr float SPEED_ADDED_MULTIPLIER_ENDLESSMODE = 0.2f;
+  static constexpr float PITCH_MAX = 3.0f;
+  // Extra seconds of game time between the rewind's start and its finish.
+  static constexpr float kRewindFinishMargin = 0.5f;
+  // The states in which an audio-output change reloads the audio at once.
+  static inline const std::vector<StatesManager::GameState> reloadAudioInStates{
+      StatesManager::GameState::Home,    StatesManager::GameState::ActionPhase, StatesManager::GameState::Restart,
+      StatesManager::GameState::Paused,  StatesManager::GameState::Resume,      StatesManager::GameState::Revive,
+      StatesManager::GameState::Continue};
 
   static inline engine::Ref<SongPlayer> instance;
 
@@ -51,6 +60,9 @@ class SongPlayer : public engine::Component {
   static inline bool isDuringRewind = false;
   static inline bool isWatingForSongEnd = false;
   static inline bool needResetAudioAtHome = false;
+  // The larger duration (ms) of the long notes the two cats are eating now, 0 when none; set by the
+  // run rules so a rewind replays a whole long note.
+  static inline std::function<float()> eatingLongNoteDurationMS;
 
   // Scene value; the player's own source is used when it is not set.
   engine::Ref<engine::AudioSource> audioSource;
@@ -84,6 +96,11 @@ class SongPlayer : public engine::Component {
   static void LogError(const std::string& message) { Log(message, LogLevel::Error); }
   // Puts endless mode's pitch and game speed back (the state machine calls it on Home and Restart).
   static void ResetEndlessModeSettingOnHomeAndRestart();
+  // Resets the engine's audio system with its configuration.
+  static void ResetAudio();
+  // Platforms whose advertisements take the audio away reset it first; ours call back at once.
+  static void ResetAudioOnAdClose(const std::function<void()>& callback);
+  static void ReloadAudioOnAdClosed() {}
 
   using Completion = std::function<void(bool)>;
   // Loads the song's audio and installs it; onComplete(true) once it is installed (or already was).
@@ -119,6 +136,21 @@ class SongPlayer : public engine::Component {
   void SkipTo(float time);
   void ChangePitch(float pitch);
   void ReloadAudioClip();
+  // The rewind after a miss, a revive or a pause: at least RewindTime back, and far enough to
+  // replay a long note being eaten.
+  void SetupRewind(float start);
+  void StartRewind();
+  void InvokeRewindFinish();
+  // An immediate rewind to position; onComplete after the objects had time to move back.
+  void RewindAudio(float position, std::function<void()> onComplete);
+  void EndlessModeReplaySongInTime(float seconds);
+  void ResetAudioSetting(bool causedByDeviceChange);
+  // Pauses the game in Playing and reloads the audio of the current song.
+  void OnAudioDeviceChanged();
+  void ReloadAudioWithDelay(float delay);
+  void ReloadSong();
+  bool IsDuringEndlessModeBreak() const { return isDuringEndlessModeBreak_; }
+  float GetTimeLeftDuringEndlessModeBreak() const;
   void DebugEverything() const;
 
   engine::AudioSource* source() const;
@@ -131,6 +163,11 @@ class SongPlayer : public engine::Component {
   void LoadSongFromDevice(const std::string& location, std::uint64_t ticket,
                           std::function<void(std::shared_ptr<engine::AudioClip>)> onLoaded);
   void InvokeSongEnd();
+  void InvokeSongEndEndlessMode();
+  void InvokeRewindStart();
+  void OnLoseFocus();
+  void OnResumeFocus(bool suspended);
+  void ResetAudioAtHome();
   void UpdatePlayTime();
   void UpdateCheckPoint();
   void PrimeAtZero();
@@ -142,6 +179,10 @@ class SongPlayer : public engine::Component {
   engine::TweenHandle delayCall_;
   engine::RoutineHandle fadeRoutine_{};
   engine::RoutineHandle songEndRoutine_{};
+  engine::RoutineHandle reloadRoutine_{};
+  engine::TweenHandle rewindFinishCall_;
+  bool isDuringEndlessModeBreak_ = false;
+  double timeEndlessModeBreakStarted_ = 0.0;
   // Loads in flight carry the ticket they were started with; only the newest may install.
   std::uint64_t loadTicket_ = 0;
 };

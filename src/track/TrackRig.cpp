@@ -6,16 +6,23 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "track/EatableCollection.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
+#include "track/EatableStar.h"
+#include "track/EndlessModeAudioMixer.h"
 #include "track/HelperNoteFormat.h"
 #include "track/LastNoteHitSignifier.h"
+#include "track/LongNote.h"
+#include "track/LongNoteMidLayer.h"
+#include "track/LongNotePool.h"
 #include "track/ShortNote.h"
 #include "track/ShortNotePool.h"
 #include "track/SongPlayer.h"
 #include "track/SyncBar_AndNotes_Collision.h"
+#include "track/VFXFloor.h"
 #include "track/Wexo_MidiLoader.h"
 
 namespace {
@@ -36,6 +43,25 @@ engine::GameObject* MakeNote(engine::GameObject* parent, bool heavy) {
   note->noteSprite = engine::Ref<engine::SpriteRenderer>(sprite);
   note->foodCollider = engine::Ref<engine::BoxCollider2D>(box);
   note->move = engine::Ref<EatableMove>(move);
+  return root;
+}
+
+engine::GameObject* MakeStar(engine::GameObject* parent) {
+  auto* root = engine::GameObject::Create("Star", parent);
+  root->SetTag("Eatable");
+  auto* picture = engine::GameObject::Create("Sprite", root);
+  auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = engine::Sprite::Create("Sprites/Food/HeavyPink");
+  sprite->SetSortingLayerName(EatableObject::NOTE_LAYER_NAME);
+  auto* box = root->AddComponent<engine::BoxCollider2D>();
+  box->isTrigger = true;
+  box->size = {TrackRig::kNoteColliderSize, TrackRig::kNoteColliderSize};
+  auto* move = root->AddComponent<EatableMove>();
+  auto* star = root->AddComponent<EatableStar>();
+  star->noteScore = 1;
+  star->noteSprite = engine::Ref<engine::SpriteRenderer>(sprite);
+  star->foodCollider = engine::Ref<engine::BoxCollider2D>(box);
+  star->move = engine::Ref<EatableMove>(move);
   return root;
 }
 
@@ -61,6 +87,44 @@ engine::GameObject* MakeEndSongBar(engine::GameObject* parent) {
   return root;
 }
 
+engine::GameObject* MakeLayer(engine::GameObject* parent, const char* name) {
+  auto* layer = engine::GameObject::Create(name, parent);
+  auto* sprite = layer->AddComponent<engine::SpriteRenderer>();
+  sprite->SetSortingLayerName(EatableObject::NOTE_LAYER_NAME);
+  auto* mid = layer->AddComponent<LongNoteMidLayer>();
+  mid->spriteRenderer = engine::Ref<engine::SpriteRenderer>(sprite);
+  return layer;
+}
+
+engine::GameObject* MakeLongNote(engine::GameObject* parent) {
+  auto* root = engine::GameObject::Create("Long Note", parent);
+  root->SetTag("Eatable");
+  auto* box = root->AddComponent<engine::BoxCollider2D>();
+  box->isTrigger = true;
+  box->size = {0.0f, 0.0f};
+  auto* move = root->AddComponent<EatableMove>();
+  auto* note = root->AddComponent<LongNote>();
+  note->noteScore = 1;
+  note->foodCollider = engine::Ref<engine::BoxCollider2D>(box);
+  note->parentBoxCollider = engine::Ref<engine::BoxCollider2D>(box);
+  note->move = engine::Ref<EatableMove>(move);
+  note->baseLayerPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/LongNoteBase", p); };
+  note->midLayerPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/MidLayer", p); };
+  return root;
+}
+
+engine::GameObject* MakeEffect(engine::GameObject* parent, const char* name) {
+  auto* effect = engine::GameObject::Create(name, parent);
+  auto* sprite = effect->AddComponent<engine::SpriteRenderer>();
+  sprite->SetSortingLayerName(EatableObject::NOTE_LAYER_NAME);
+  // The broken food shows for a moment and goes.
+  engine::Ref<engine::GameObject> self(effect);
+  engine::Tweens::DelayedCall(0.5f, [self] {
+    if (engine::GameObject* e = self.Get()) engine::GameObject::Destroy(e);
+  }).SetTarget(effect);
+  return effect;
+}
+
 }  // namespace
 
 void TrackRig::RegisterTemplates() {
@@ -68,6 +132,11 @@ void TrackRig::RegisterTemplates() {
   engine::Prefabs::Register("Track/ShortNote", [](engine::GameObject* p) { return MakeNote(p, false); });
   engine::Prefabs::Register("Track/HeavyNote", [](engine::GameObject* p) { return MakeNote(p, true); });
   engine::Prefabs::Register("Track/EndSongBar", MakeEndSongBar);
+  engine::Prefabs::Register("Track/Star", MakeStar);
+  engine::Prefabs::Register("Track/LongNote", MakeLongNote);
+  engine::Prefabs::Register("Track/LongNoteBase", [](engine::GameObject* p) { return MakeLayer(p, "Base Layer"); });
+  engine::Prefabs::Register("Track/MidLayer", [](engine::GameObject* p) { return MakeLayer(p, "Mid Layer"); });
+  engine::Prefabs::Register("Track/BrokenFood", [](engine::GameObject* p) { return MakeEffect(p, "Broken Food"); });
 }
 
 TrackRig TrackRig::Build(engine::GameObject* parent) {
@@ -127,6 +196,30 @@ TrackRig TrackRig::Build(engine::GameObject* parent) {
   generator->endSongBarPrefab = [](engine::GameObject* p) {
     return engine::Prefabs::Instantiate("Track/EndSongBar", p);
   };
+  generator->starPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/Star", p); };
   rig.generator = engine::Ref<EatableGenerator2>(generator);
+
+  auto* midPool = engine::GameObject::Create("MidLayerPool", track)->AddComponent<MidLayerPool>();
+  midPool->midLayerPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/MidLayer", p); };
+  rig.midLayerPool = engine::Ref<MidLayerPool>(midPool);
+  auto* longPool = engine::GameObject::Create("LongNotePool", track)->AddComponent<LongNotePool>();
+  longPool->noteParent = engine::Ref<engine::GameObject>(collectionObject);
+  longPool->longNotePrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/LongNote", p); };
+  rig.longPool = engine::Ref<LongNotePool>(longPool);
+  engine::Ref<LongNotePool> longRef = rig.longPool;
+  generator->longNotePool = [longRef](engine::Vector3 at, const NoteData& note) -> EatableObject* {
+    LongNotePool* pool = longRef.Get();
+    return pool ? pool->Get(at, note) : nullptr;
+  };
+
+  auto* floorObject = engine::GameObject::Create("VFXFloor", track);
+  floorObject->transform().SetPosition({0.0f, VFXFloor::contactPointY, 0.0f});
+  auto* floor = floorObject->AddComponent<VFXFloor>();
+  floor->contactPosition = engine::Ref<engine::Transform>(&floorObject->transform());
+  const auto broken = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/BrokenFood", p); };
+  floor->shortAnim = floor->heavyAnim = floor->longAnim = floor->starBroken = broken;
+  rig.floor = engine::Ref<VFXFloor>(floor);
+  rig.mixer = engine::Ref<EndlessModeAudioMixer>(
+      engine::GameObject::Create("EndlessModeAudioMixer", track)->AddComponent<EndlessModeAudioMixer>());
   return rig;
 }

@@ -7,6 +7,10 @@ class GameObject;
 }
 
 class EatableCollection;
+class EndlessModeAudioMixer;
+class LongNotePool;
+class MidLayerPool;
+class VFXFloor;
 class EatableGenerator2;
 class GameplaySceneTesterSetting;
 class HelperNoteFormat;
@@ -17,7 +21,8 @@ class Wexo_MidiLoader;
 // The track's part of the gameplay scene, built as the editor would have stored it: the song
 // player, the chart loader and classifier, the tuning facade, the collection with its pools and
 // generator, and the sync bar's triggers. Templates "Track/ShortNote", "Track/HeavyNote" and
-// "Track/EndSongBar" are registered on the way.
+// "Track/EndSongBar", "Track/Star", "Track/LongNote", "Track/LongNoteBase" and "Track/MidLayer" are registered on
+// the way.
 struct TrackRig {
   engine::Ref<SongPlayer> player;
   engine::Ref<Wexo_MidiLoader> loader;
@@ -28,6 +33,10 @@ struct TrackRig {
   engine::Ref<ShortNotePool> heavyPool;
   engine::Ref<EatableGenerator2> generator;
   engine::Ref<engine::GameObject> syncBar;
+  engine::Ref<LongNotePool> longPool;
+  engine::Ref<MidLayerPool> midLayerPool;
+  engine::Ref<VFXFloor> floor;
+  engine::Ref<EndlessModeAudioMixer> mixer;
 
   static constexpr float kSyncBarY = -2.0f;
   static constexpr float kSyncBarThickness = 0.1f;

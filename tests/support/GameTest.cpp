@@ -20,14 +20,20 @@
 #include "songs/DownloadManager.h"
 #include "songs/PreviewManager.h"
 #include "songs/SongManager.h"
+#include "track/BonusCoinPattern.h"
 #include "track/EatableCollection.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
 #include "track/EatableObject.h"
+#include "track/EatableStar.h"
+#include "track/EventEatableObject.h"
 #include "track/LastNoteHitSignifier.h"
+#include "track/LongNote.h"
+#include "track/LongNotePool.h"
 #include "track/ShortNotePool.h"
 #include "track/SongPlayer.h"
 #include "track/SongSource.h"
+#include "track/VFXFloor.h"
 #include "track/Wexo_MidiLoader.h"
 #include "ui/CanvasUtil.h"
 #include "ui/NotificationCount.h"
@@ -75,6 +81,19 @@ void ResetTrackStatics() {
   LastNoteHitSignifier::SongEndTime = 2.0f;
   LastNoteHitSignifier::OnLastNoteHitSignifierComponentHitCat.Clear();
   ShortNotePool::isDebug = false;
+  SongPlayer::eatingLongNoteDurationMS = nullptr;
+  VFXFloor::OnObjectHitFloor.Clear();
+  VFXFloor::isSwimmingPoolTheme = nullptr;
+  VFXFloor::swimmingPoolEffect = nullptr;
+  LongNote::currentFoodStackOffset = nullptr;
+  MidLayerPool::isDebug = false;
+  LongNotePool::isDebug = false;
+  EatableStar::OnCatHitStar.Clear();
+  EventEatableObject::OnTokenEaten.Clear();
+  BonusCoin::OnBonusCoinEaten.Clear();
+  EatableGenerator2::OnStarRelativePositionUpdated.Clear();
+  EatableGenerator2::eventEatableObject = nullptr;
+  EatableGenerator2::maxTokenPerSong = 0;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "engine/storage/Paths.h"
 #include "support/MidiWriter.h"
 #include "support/WorkerWait.h"
+#include "track/EatableObject.h"
 #include "track/SongPlayer.h"
+#include "track/VFXFloor.h"
 #include "track/Wexo_MidiLoader.h"
 
 namespace testsupport {
@@ -31,6 +33,8 @@ void TrackTest::SetUp() {
   GameTest::SetUp();
   machine = engine::GameObject::Create("States")->AddComponent<StatesManager>();
   rig = TrackRig::Build();
+  // What the run rules do with a fall reported by the floor line (they are not in these scenes).
+  VFXFloor::OnObjectHitFloor.Add([](EatableObject& object) { object.OnCollidingWithFLoor(); });
   host->Step();
 }
 

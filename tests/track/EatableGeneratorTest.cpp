@@ -28,6 +28,11 @@ namespace {
 
 class GeneratorTest : public testsupport::TrackTest {
  protected:
+  // These look at plain notes and their pools: no note becomes a star.
+  void SetUp() override {
+    TrackTest::SetUp();
+    rig.generator->starPrefab = nullptr;
+  }
   EatableGenerator2& generator() { return *rig.generator.Get(); }
   SongPlayer& player() { return *rig.player.Get(); }
   // The settings are read again, as a tuning change at run time would.
@@ -149,8 +154,9 @@ TEST_F(GeneratorTest, AMissingPoolObjectIsSkippedNeverUsed) {
   SettingManager::SetFloat(SettingName::StartDelay, 0.0f);
   ApplySettings();
   rig.shortPool->shortNotePrefab = nullptr;
+  rig.generator->longNotePool = nullptr;
   ASSERT_TRUE(LoadAudio(MakeSong("a", 10.0)));
-  // A long note (no long-note pool yet) and a short one whose pool makes nothing.
+  // A long note with no long-note pool and a short one whose pool makes nothing.
   ASSERT_TRUE(LoadChart("a", ChartAtMs({{testsupport::kF8, 1000, 400}, {testsupport::kC8, 1200}})));
   int ends = 0;
   SongPlayer::OnSongEnd.Add([&] { ++ends; });

@@ -1,0 +1,8 @@
+#include "track/EventEatableObject.h"
+
+void EventEatableObject::OnCollidingWithCat(engine::SpriteRenderer*) {
+  SetColliderEnabled(false);
+  OnTokenEaten.Invoke(*this);
+  CountAsEaten();
+  TryRelease();
+}

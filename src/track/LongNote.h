@@ -1,0 +1,122 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Prefabs.h"
+#include "track/EatableObject.h"
+#include "track/HelperNoteFormat.h"
+#include "track/NoteThemeSO.h"
+
+namespace engine {
+class BoxCollider2D;
+class SpriteRenderer;
+class Transform;
+}  // namespace engine
+
+class LongNotePool;
+
+// A held piece of food as long on the track as its chart duration: a cat keeps its mouth on it,
+// scoring per time step, while its layers disappear one by one past the mouth.
+//
+// The cats' collision logic calls OnCollidingWithCat (mouth), OnStayCollidingWithCat and
+// OnExitCollidingWithCat (mouth); the floor line calls FloorCheckLayerHit.
+class LongNote : public EatableObject {
+ public:
+  using LayerHit = std::function<void(LongNote&, engine::Vector3)>;
+  // The layer spacing of a food with none given.
+  static constexpr float kDefaultStackOffset = 0.5f;
+  // Lift of a texture body's collider above its middle.
+  static constexpr float kTextureColliderLift = 0.396f;
+  // The current food's layer spacing; unset or empty means there is no current food.
+  static inline std::function<std::optional<float>()> currentFoodStackOffset;
+
+  engine::Event<> OnCatHit;
+  engine::Event<> OnCatExit;
+
+  engine::Prefabs::Builder baseLayerPrefab;
+  engine::Prefabs::Builder midLayerPrefab;
+  int layerCount = 5;
+  std::vector<engine::SpritePtr> midLayerSprites;
+  NoteThemeSO::MidLayerGenerateMode midLayerMode = NoteThemeSO::MidLayerGenerateMode::StackingLayers;
+  int layerSpriteInd = 0;
+  engine::Ref<engine::BoxCollider2D> parentBoxCollider;
+  float timeStep = kDefaultStackOffset;
+  bool isInitiated = false;
+  float midSpriteBoundY = 0.0f;
+  float baseSpriteBoundY = 0.0f;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+  bool CheckHitFloor() override;
+  void GetNoteSprite(CatIndex) override {}
+  void OnCollidingWithCat(engine::SpriteRenderer* catMouth) override;
+  void OnStayCollidingWithCat() override { isHittingCat_ = true; }
+  void OnCollidingWithFLoor() override;
+  void TryRelease() override;
+  void OnExitCollidingWithCat(engine::SpriteRenderer* catMouth) override;
+  void IncreaseMove() override;
+  void Disable() override;
+  void Enable() override;
+  bool IsLongNote() const override { return true; }
+  bool IsBeingEaten() const override { return isHittingCat_; }
+
+  void InitLongNote(float durationSeconds, HelperNoteFormat::NoteType type, HelperNoteFormat::LaneType lane);
+  engine::Rect GetColliderBound() const;
+  void FloorCheckLayerHit(engine::Vector3 hitPosition, LayerHit onLayerHitCallback);
+  void FloorExit();
+  void SetPool(LongNotePool* owner);
+  void SetLayerCount(int count) { layerCount = count; }
+  int LayerCount() const { return layerCount; }
+  void OnTakenFromPool();
+  void OnReleaseToPool();
+  float GetExpectedWorldPostionY() const;
+
+  bool IsHittingCat() const { return isHittingCat_; }
+  // The layer count for a duration (seconds, pitch already applied) under the theme and spacing.
+  static int ComputeLayerCount(float durationSeconds, float noteSpeed, float stackOffset, const NoteThemeSO& theme);
+  // The current food's spacing, else the default food's.
+  static float StackOffset();
+  // Picture index of layer i in a list of size n.
+  static int MidLayerSpriteIndex(int i, int n);
+
+  // Score progress of this use.
+  float TimeInContactWithCat() const { return timeInContactWithCat_; }
+  float SavedTimeInContactWithCat() const { return savedTimeInContactWithCat_; }
+
+ private:
+  void BuildStackedLayers(const NoteThemeSO& theme, std::size_t colour);
+  // The invisible logic layers and one stretched visible body.
+  bool BuildTextureLayers(const NoteThemeSO& theme, float durationSeconds, float noteSpeed);
+  engine::GameObject* TakeLayer(bool base, engine::Vector3 at);
+  void FitCollider();
+  void ScoreWhileEaten();
+  void AddScore(int score);
+  void SaveScoreVars();
+  void SetChildrenActive(bool on);
+  void HideLayersUnderMouth(bool bottomBelowCentre);
+  void ReleaseChildren();
+  void OnGameStateChanged(StatesManager::GameState state);
+  void OnRewindStarted();
+
+  engine::Ref<LongNotePool> pool_;
+  engine::Ref<engine::SpriteRenderer> catMouth_;
+  engine::Rect bounds_;
+  bool isHittingCat_ = false;
+  bool isHittingFloor_ = false;
+  bool recheckPosition_ = false;
+  LayerHit layerHitCallback_;
+  engine::Vector3 checkPosition_;
+  bool addedOneScoreOnHit_ = false;
+  float timeInContactWithCat_ = 0.0f;
+  float savedTimeInContactWithCat_ = 0.0f;
+  int scoredTimestepCount_ = 1;
+  bool addedScoreOnceWhenTimePassSavedTime_ = false;
+  bool isCountingTime_ = false;
+};
