@@ -5,21 +5,46 @@
 #include <string>
 #include <vector>
 
-#include "DemoScene.h"
 #include "Options.h"
 #include "Report.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/storage/Paths.h"
+#include "engine/ui/Canvas.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdl/SdlHost.h"
+#include "run/AutoplayDriver.h"
+#include "run/GameplayRig.h"
+#include "run/GameplaySceneManager.h"
 #include "shell/GameScenes.h"
+#include "shell/StatesManager.h"
 
 namespace {
 
 // Without a limit a headless run stops after this much game time.
 constexpr double kDefaultHeadlessSeconds = 10.0;
+// An unlimited autoplayed run stops this long (game time) after its end state, or at the cap.
+constexpr double kAutoplayGraceSeconds = 1.0;
+constexpr double kAutoplayCapSeconds = 1800.0;
+
+// The states after which an autoplayed run has nothing left to do headless.
+bool RunOver() {
+  if (StatesManager::history.empty()) return false;
+  const auto s = StatesManager::history.back();
+  using S = StatesManager::GameState;
+  return s == S::Complete || s == S::Failed || s == S::ShowRevive;
+}
+
+void AddAutoplay() {
+  GameplaySceneManager* run = GameplaySceneManager::instance.Get();
+  if (!run) return;
+  auto* driver = engine::GameObject::Create("Autoplay")->AddComponent<AutoplayDriver>();
+  driver->manager = engine::Ref<GameplaySceneManager>(run);
+  engine::Canvas* canvas = nullptr;
+  if (auto* go = engine::GameObject::Find("GameplayCanvas")) canvas = go->GetComponent<engine::Canvas>();
+  driver->canvas = engine::Ref<engine::Canvas>(canvas);
+}
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -46,11 +71,17 @@ int RunHeadless(const AppOptions& options) {
   host.engine().scenes().LoadScene(kStartSceneName);
 
   const bool limited = options.frames || options.seconds;
-  const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+  const bool untilOver = options.autoplay && !limited;
+  const double seconds = options.seconds.value_or(untilOver ? kAutoplayCapSeconds : kDefaultHeadlessSeconds);
   auto& time = host.engine().time();
+  double overAt = -1.0;
   while (!host.engine().quitRequested()) {
     if (options.frames && time.frameCount >= *options.frames) break;
     if ((options.seconds || !limited) && time.time >= seconds - 1e-9) break;
+    if (untilOver) {
+      if (overAt < 0.0 && RunOver()) overAt = time.time;
+      if (overAt >= 0.0 && time.time >= overAt + kAutoplayGraceSeconds) break;
+    }
     host.Step();
   }
   if (screenshot) {
@@ -122,8 +153,9 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleLevel(level);
   }
   RegisterGameScenes();
-  // Until the menus exist the main scene shows the demonstration content.
-  SetMainSceneExtras(BuildDemoContent);
+  GameplayRig::requestedSongId = options.songId;
+  if (!options.headless && !HasDisplay()) options.autoplay = true;
+  if (options.autoplay) SetMainSceneExtras(AddAutoplay);
   if (!options.headless) {
     if (HasDisplay()) {
       if (auto rc = RunWindow(options)) return *rc;
