@@ -11,12 +11,10 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/storage/Paths.h"
-#include "engine/ui/Canvas.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdl/SdlHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
-#include "run/GameplaySceneManager.h"
 #include "shell/GameScenes.h"
 #include "shell/StatesManager.h"
 
@@ -34,16 +32,6 @@ bool RunOver() {
   const auto s = StatesManager::history.back();
   using S = StatesManager::GameState;
   return s == S::Complete || s == S::Failed || s == S::ShowRevive;
-}
-
-void AddAutoplay() {
-  GameplaySceneManager* run = GameplaySceneManager::instance.Get();
-  if (!run) return;
-  auto* driver = engine::GameObject::Create("Autoplay")->AddComponent<AutoplayDriver>();
-  driver->manager = engine::Ref<GameplaySceneManager>(run);
-  engine::Canvas* canvas = nullptr;
-  if (auto* go = engine::GameObject::Find("GameplayCanvas")) canvas = go->GetComponent<engine::Canvas>();
-  driver->canvas = engine::Ref<engine::Canvas>(canvas);
 }
 
 bool HasDisplay() {
@@ -155,7 +143,7 @@ int main(int argc, char** argv) {
   RegisterGameScenes();
   GameplayRig::requestedSongId = options.songId;
   if (!options.headless && !HasDisplay()) options.autoplay = true;
-  if (options.autoplay) SetMainSceneExtras(AddAutoplay);
+  if (options.autoplay) SetMainSceneExtras(AutoplayDriver::AttachToRun);
   if (!options.headless) {
     if (HasDisplay()) {
       if (auto rc = RunWindow(options)) return *rc;

@@ -26,6 +26,16 @@ void Queue(int id, engine::PointerAction action, engine::Vector2 p) {
 }
 }  // namespace
 
+void AutoplayDriver::AttachToRun() {
+  GameplaySceneManager* run = GameplaySceneManager::instance.Get();
+  if (!run) return;
+  auto* driver = engine::GameObject::Create("Autoplay")->AddComponent<AutoplayDriver>();
+  driver->manager = engine::Ref<GameplaySceneManager>(run);
+  engine::Canvas* found = nullptr;
+  if (auto* go = engine::GameObject::Find("GameplayCanvas")) found = go->GetComponent<engine::Canvas>();
+  driver->canvas = engine::Ref<engine::Canvas>(found);
+}
+
 void AutoplayDriver::Start() {
   missNote_ = engine::PlayerPrefs::GetInt(kMissNoteKey, -1);
 }

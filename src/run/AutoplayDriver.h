@@ -23,6 +23,9 @@ class AutoplayDriver : public engine::Component {
   engine::Ref<GameplaySceneManager> manager;
   engine::Ref<engine::Canvas> canvas;
 
+  // Adds a driver to the run of the loaded gameplay scene; nothing without one.
+  static void AttachToRun();
+
   void Start() override;
   void Update() override;
 
