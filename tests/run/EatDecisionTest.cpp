@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "economy/ScoresManager.h"
+#include "engine/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "run/BonusCoinRewardManager.h"
+#include "run/CatBodyLogicCollision.h"
+#include "run/CatMovement.h"
+#include "run/EatableStar.h"
+#include "shell/SettingManager.h"
+#include "songs/SongManager.h"
+#include "support/GameTest.h"
+#include "track/SongPlayer.h"
+
+using GameState = StatesManager::GameState;
+using CatIndex = EatableObject::CatIndex;
+
+namespace {
+
+class CountingFood : public EatableObject {
+ public:
+  void OnCollidingWithCat(engine::SpriteRenderer*) override { ++eaten; }
+  bool IsLongNote() const override { return isLong; }
+  int eaten = 0;
+  bool isLong = false;
+};
+
+// A left cat's mouth at the origin and food placed by hand.
+class EatDecisionTest : public testsupport::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    auto* cat = engine::GameObject::Create("LeftCat");
+    cat->SetActive(false);
+    auto* movement = cat->AddComponent<CatMovement>();
+    movement->isLeft = true;
+    movement->targetX = -2.5f;
+    cat->transform().SetPosition({-2.5f, 0, 0});
+    cat->SetActive(true);
+    auto* mouthObject = engine::GameObject::Create("Mouth", cat);
+    mouthBox = mouthObject->AddComponent<engine::BoxCollider2D>();
+    mouthBox->isTrigger = true;
+    mouthBox->size = {0.8f, 0.3f};
+    mouth = mouthObject->AddComponent<CatBodyLogicCollision>();
+    mouth->catMovement = engine::Ref<CatMovement>(movement);
+    host->Step();
+    Enter(GameState::Playing);
+  }
+
+  void Enter(GameState s) { StatesManager::OnGameStateChanged.Invoke(s); }
+  // Physics runs on its own fixed step: two frames hold at least one.
+  void Physics() { host->Step(2); }
+
+  template <class T = CountingFood>
+  T* Food(CatIndex side, engine::Vector2 at, double ms = 1000) {
+    auto* go = engine::GameObject::Create("Food");
+    go->SetTag("Eatable");
+    go->transform().SetPosition({at.x, at.y, 0});
+    auto* box = go->AddComponent<engine::BoxCollider2D>();
+    box->isTrigger = true;
+    box->size = {0.6f, 0.6f};
+    auto* f = go->AddComponent<T>();
+    f->catIndex = side;
+    f->noteData.timeSinceMidiPlayed = ms;
+    f->noteData.durationMilliseconds = 500;
+    return f;
+  }
+
+  CatBodyLogicCollision* mouth = nullptr;
+  engine::BoxCollider2D* mouthBox = nullptr;
+};
+
+TEST_F(EatDecisionTest, ARightLaneNoteEnteringTheLeftMouthIsEaten) {
+  int announced = 0;
+  CatBodyLogicCollision::OnCatEatANote.Add([&](const NoteData&) { ++announced; });
+  auto* f = Food(CatIndex::Right, {-2.5f, 0});
+  Physics();
+  EXPECT_EQ(f->eaten, 1);
+  EXPECT_EQ(announced, 1);
+}
+
+TEST_F(EatDecisionTest, NothingIsEatenOutsidePlayingAndFoodStillInsideIsEatenWhenEatingReturns) {
+  Enter(GameState::Missed);
+  auto* f = Food(CatIndex::Left, {-2.5f, 0});
+  Physics();
+  EXPECT_EQ(f->eaten, 0);
+  Enter(GameState::Playing);
+  Physics();
+  EXPECT_EQ(f->eaten, 1);
+}
+
+TEST_F(EatDecisionTest, AfterARewindEatingStaysOffForItsLengthAndATenth) {
+  SongPlayer::OnRewindStarted.Invoke(1.0f, 0.0f);
+  Enter(GameState::Playing);
+  EXPECT_FALSE(mouth->IsCheckingEating());
+  host->AdvanceRealTime(1.05);
+  Physics();
+  EXPECT_FALSE(mouth->IsCheckingEating());
+  host->AdvanceRealTime(0.1);
+  Physics();
+  EXPECT_TRUE(mouth->IsCheckingEating());
+}
+
+TEST_F(EatDecisionTest, AStarOfTheOtherSideIsLeftForTheOtherCat) {
+  auto* star = Food<EatableStar>(CatIndex::Right, {-2.5f, 0});
+  Physics();
+  EXPECT_FALSE(star->isEaten);
+}
+
+TEST_F(EatDecisionTest, ASecondLongNoteDoesNotTakeOverTheFirst) {
+  auto* first = Food(CatIndex::Left, {-2.5f, 0});
+  first->isLong = true;
+  Physics();
+  const int firstId = first->gameObject()->GetInstanceID();
+  auto* second = Food(CatIndex::Left, {-2.5f, 0.1f});
+  second->isLong = true;
+  second->noteData.durationMilliseconds = 900;
+  Physics();
+  EXPECT_EQ(mouth->longNoteID, firstId);
+  EXPECT_DOUBLE_EQ(mouth->GetEatingLongNoteDuration(), 900.0);
+  first->transform().SetPosition({10, 10, 0});
+  Physics();
+  EXPECT_EQ(mouth->longNoteID, second->gameObject()->GetInstanceID());
+  second->transform().SetPosition({10, 10, 0});
+  Physics();
+  EXPECT_DOUBLE_EQ(mouth->GetEatingLongNoteDuration(), 0.0);
+}
+
+TEST_F(EatDecisionTest, TheTutorialMouthWidensOnceHoweverOftenSettingsUpdate) {
+  SongManager::isTutorial = true;
+  SettingManager::SetInt(SettingManager::SettingName::EatHitBoxXScale, 150);
+  for (int i = 0; i < 3; ++i) mouth->ModifyEatHitbox();
+  EXPECT_FLOAT_EQ(mouthBox->size.x, 1.2f);
+  SongManager::isTutorial = false;
+  mouth->ModifyEatHitbox();
+  EXPECT_FLOAT_EQ(mouthBox->size.x, 0.8f);
+}
+
+// A basket with the left cat's eat trigger and coins dropped into it.
+TEST_F(EatDecisionTest, EachCaughtCoinAddsFiveOrCountsForTheEvent) {
+  auto* scores = engine::GameObject::Create("Scores")->AddComponent<ScoresManager>();
+  auto* basketObject = engine::GameObject::Create("Basket");
+  basketObject->transform().SetPosition({5, 5, 0});
+  auto* basketBox = basketObject->AddComponent<engine::BoxCollider2D>();
+  basketBox->isTrigger = true;
+  auto* basket = basketObject->AddComponent<CatEatBonusCoin>();
+  basket->_logicBody = engine::Ref<CatBodyLogicCollision>(mouth);
+  int events = 0;
+  CatEatBonusCoin::OnBonusCollected.Add([&] { ++events; });
+  const auto drop = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      auto* coin = engine::GameObject::Create("Coin");
+      coin->SetTag("BonusCoin");
+      coin->transform().SetPosition({5, 5, 0});
+      coin->AddComponent<engine::BoxCollider2D>()->isTrigger = true;
+      coin->AddComponent<BonusCoin>();
+      Physics();
+    }
+  };
+  const int before = scores->Score();
+  drop(4);
+  EXPECT_EQ(scores->Score() - before, 20);
+  CatEatBonusCoin::EnableEventGameplay = true;
+  drop(3);
+  EXPECT_EQ(scores->Score() - before, 20);
+  EXPECT_EQ(events, 3);
+}
+
+TEST(BonusCoinPatterns, TheTutorialPatternUntilTheSongsTutorialIsPassed) {
+  testsupport::ResetGameStatics();
+  BonusCoinRewardManager manager;
+  int built = 0;
+  manager.patternTutorial = [&](engine::GameObject*) -> engine::GameObject* {
+    built = 1;
+    return nullptr;
+  };
+  manager._patternTemplates = {[&](engine::GameObject*) -> engine::GameObject* {
+    built = 2;
+    return nullptr;
+  }};
+  bool passed = false;
+  BonusCoinRewardManager::songsTutorialPassed = [&] { return passed; };
+  BonusCoinRewardManager::EnableEventGameplay = true;
+  manager.GetPatternTemplate()(nullptr);
+  EXPECT_EQ(built, 1);
+  passed = true;
+  BonusCoinRewardManager::EnableEventGameplay = false;
+  manager.GetPatternTemplate()(nullptr);
+  EXPECT_EQ(built, 2);
+  BonusCoinRewardManager::EnableEventGameplay = true;
+  EXPECT_FALSE(manager.GetPatternTemplate());
+  testsupport::ResetGameStatics();
+}
+
+}  // namespace
