@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "run/BonusCoinRewardManager.h"
 #include "run/CatBodyLogicCollision.h"
+#include "run/CatEatableAwareness.h"
 #include "run/CatMovement.h"
 #include "run/EatableStar.h"
 #include "shell/SettingManager.h"
@@ -134,6 +135,55 @@ TEST_F(EatDecisionTest, TheTutorialMouthWidensOnceHoweverOftenSettingsUpdate) {
   SongManager::isTutorial = false;
   mouth->ModifyEatHitbox();
   EXPECT_FLOAT_EQ(mouthBox->size.x, 0.8f);
+}
+
+TEST_F(EatDecisionTest, AStarOfItsSideCountsOnceAndSaysWhichStarItWas) {
+  auto* scores = engine::GameObject::Create("Scores")->AddComponent<ScoresManager>();
+  int hits = 0, index = -1;
+  EatableStar::OnCatHitStar.Add([&](const NoteData&, int i) {
+    ++hits;
+    index = i;
+  });
+  auto* star = Food<EatableStar>(CatIndex::Left, {5, 5});
+  star->SetStarIndex(2);
+  host->Step();  // the score keeper starts the song at zero
+  engine::Ref<EatableStar> alive(star);
+  star->OnCollidingWithCat(nullptr);
+  if (alive) alive->OnCollidingWithCat(nullptr);
+  Physics();
+  EXPECT_EQ(hits, 1);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(scores->StarScore(), 1);
+  EXPECT_FALSE(alive);
+}
+
+TEST_F(EatDecisionTest, FoodStraightAboveTheMouthAnnouncesTheBiteEarly) {
+  auto* area = engine::GameObject::Create("Anticipation");
+  area->transform().SetPosition({-2.5f, 2, 0});
+  auto* box = area->AddComponent<engine::BoxCollider2D>();
+  box->isTrigger = true;
+  box->size = {3, 3};
+  auto* anim = area->AddComponent<CatBodyAnimCollision>();
+  anim->catMovement = mouth->catMovement;
+  std::vector<int> bites;
+  anim->onCatEatingShortNoteAnimEvent.Add([&](int i) { bites.push_back(i); });
+  auto* own = Food(CatIndex::Left, {-2.5f, 2.5f});
+  own->noteData.index = 7;
+  auto* other = Food(CatIndex::Right, {-2.5f, 1.5f});
+  other->noteData.index = 8;
+  auto* aside = Food(CatIndex::Left, {-1.5f, 2.0f});
+  aside->noteData.index = 9;
+  Physics();
+  EXPECT_EQ(bites, std::vector<int>{7});
+}
+
+TEST_F(EatDecisionTest, ThePredictedXLiesAheadOfTheCat) {
+  auto* awareness = mouth->catMovement->gameObject()->AddComponent<CatEatableAwareness>();
+  awareness->catMovement = mouth->catMovement;
+  mouth->catMovement->targetX = -1.675f;
+  host->Step(2);
+  ASSERT_TRUE(awareness->Usable());
+  EXPECT_GT(awareness->PredictedX(), mouth->catMovement->GetPositionX());
 }
 
 // A basket with the left cat's eat trigger and coins dropped into it.
