@@ -10,12 +10,14 @@
 #include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/tween/Tweens.h"
+#include "run/BonusCoinRewardManager.h"
 #include "run/CatBodyLogicCollision.h"
 #include "run/CatCharacter.h"
 #include "run/CatSwipeControl.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
+#include "track/EatableGenerator2.h"
 #include "track/EatableObject.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/SongPlayer.h"
@@ -295,6 +297,13 @@ void GameplaySceneManager::UpdateSongProgress() {
   const float p = static_cast<float>(q);
   const int floored = std::isfinite(p) ? static_cast<int>(std::floor(p)) : 0;
   songProgress = std::clamp(floored, 0, 100);
+}
+
+void GameplaySceneManager::SetEventGameplay(bool on) {
+  EnableEventGameplay = on;
+  BonusCoinRewardManager::EnableEventGameplay = on;
+  CatEatBonusCoin::EnableEventGameplay = on;
+  EatableGenerator2::EnableEventGameplay = on;
 }
 
 bool GameplaySceneManager::IsTutorialVariant1() {

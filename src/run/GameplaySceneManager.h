@@ -86,6 +86,8 @@ class GameplaySceneManager : public engine::Component {
   void UpdateLastEatenNote(const NoteData& note);
   void UpdateSongProgress();
   static bool IsTutorialVariant1();
+  // The one switch of event gameplay: the rules, the bonus coins and the note generator together.
+  static void SetEventGameplay(bool on);
 
   double GetLeftCatEatingNoteDurationMS() const;
   double GetRightCatEatingNoteDurationMS() const;

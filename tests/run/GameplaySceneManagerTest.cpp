@@ -91,7 +91,7 @@ TEST_F(RunRulesTest, TutorialAndEventGameplayTakeNoLife) {
 
   Enter(GameState::Home);
   Lives(3);
-  GameplaySceneManager::EnableEventGameplay = true;
+  GameplaySceneManager::SetEventGameplay(true);
   Play();
   Miss(1000);
   EXPECT_EQ(machine->gameState, GameState::ShowRevive);
