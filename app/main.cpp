@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Options.h"
@@ -17,6 +18,7 @@
 #include "run/GameplayRig.h"
 #include "shell/GameScenes.h"
 #include "shell/StatesManager.h"
+#include "track/SongPlayer.h"
 
 namespace {
 
@@ -27,6 +29,13 @@ constexpr double kAutoplayGraceSeconds = 1.0;
 constexpr double kAutoplayCapSeconds = 1800.0;
 
 // The states after which an autoplayed run has nothing left to do headless.
+// While an autoplayed run waits for its song's audio, the frames wait for the decoder too, so
+// game time does not race ahead of a worker that runs on wall-clock time.
+bool WaitingForSong() {
+  return !StatesManager::history.empty() && StatesManager::history.back() != StatesManager::GameState::Playing &&
+         SongPlayer::instance && !SongPlayer::IsReadyForPlaying();
+}
+
 bool RunOver() {
   if (StatesManager::history.empty()) return false;
   const auto s = StatesManager::history.back();
@@ -70,6 +79,7 @@ int RunHeadless(const AppOptions& options) {
       if (overAt < 0.0 && RunOver()) overAt = time.time;
       if (overAt >= 0.0 && time.time >= overAt + kAutoplayGraceSeconds) break;
     }
+    if (options.autoplay && WaitingForSong()) std::this_thread::sleep_for(std::chrono::microseconds(500));
     host.Step();
   }
   if (screenshot) {

@@ -75,7 +75,7 @@ TEST(AutoplayRun, WithThreeLivesAMissGoesThroughMissedToContinue) {
   TempFolder dir;
   WritePreferences(dir, R"({"LifeCount": 3, "autoplay.missNote": 10})");
   auto report = dir / "report.json";
-  auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--autoplay", "--song", kSong, "--seconds", "600", "--report",
+  auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--autoplay", "--song", kSong, "--seconds", "300", "--report",
                                             report, "--data-dir", dir.path(), "--log-level", "error"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto json = testsupport::ReadJsonFile(report);
