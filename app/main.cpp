@@ -97,6 +97,7 @@ int RunHeadless(const AppOptions& options) {
   if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) return 1;
   std::printf("dravonquil: ran %lld frames, %.2f s of game time in %.3f s\n", static_cast<long long>(time.frameCount),
               time.time, totals.realSeconds);
+  GameplayRig::FinishSongLoad([&host] { host.Step(); });
   return 0;
 }
 

@@ -84,7 +84,6 @@ void CatBodyLogicCollision::HandleEatingEatableObject(engine::Collider2D* other)
   const NoteData note = eatable->noteData;
   const bool isLong = eatable->IsLongNote();
   const int id = eatable->gameObject()->GetInstanceID();
-  const bool showVfx = !eatable->NotShowVFX();
   const bool bonusBar = eatable->GetComponent<BasketAnimBar>() != nullptr;
   OnCatEatANote.Invoke(note);
   if (!alive) return;
@@ -93,7 +92,6 @@ void CatBodyLogicCollision::HandleEatingEatableObject(engine::Collider2D* other)
   }
   if (!alive) return;
   eatable->OnCollidingWithCat(eatPosition.Get());
-  (void)showVfx;
   if (bonusBar) {
     if (CatMovement* m = catMovement.Get()) m->EnableBasket();
     OnEndingBonus.Invoke();

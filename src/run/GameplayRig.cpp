@@ -1,8 +1,11 @@
 #include "run/GameplayRig.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -40,9 +43,11 @@ class GameplaySongLoader : public engine::Component {
       GameSystem::Log("No song to play", LogLevel::Error);
       return;
     }
+    GameplayRig::songLoadPending = true;
     SongManager::LoadSongForPlaying(
         song,
         [](bool ok) {
+          GameplayRig::songLoadPending = false;
           if (!ok) GameSystem::Log("The song could not be loaded for playing", LogLevel::Error);
         },
         false, true, false, nullptr);
@@ -126,6 +131,22 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
 }
 
 }  // namespace
+
+void GameplayRig::FinishSongLoad(const std::function<void()>& step, double maxRealSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+  const auto busy = [] {
+    engine::AudioSystem* audio = engine::AudioSystem::Find();
+    return songLoadPending || (audio && audio->HasWorkers());
+  };
+  if (!busy()) return;
+  while (busy() && std::chrono::steady_clock::now() < deadline) {
+    step();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  // The decoder's result reaches its listeners on the frame after the worker is joined.
+  step();
+  step();
+}
 
 GameplayRig GameplayRig::Build(engine::GameObject* parent) {
   GameplayRig rig;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Object.h"
@@ -35,6 +36,11 @@ struct GameplayRig {
 
   // A song id to play instead of the current song (the command line's choice); empty for none.
   static inline std::string requestedSongId;
+  // The scene's song load has been asked for and has not reported back yet.
+  static inline bool songLoadPending = false;
+  // Steps frames until the scene's song load reports back and no audio worker runs, at most
+  // maxRealSeconds of wall-clock time, so that no decoder is left running at shutdown.
+  static void FinishSongLoad(const std::function<void()>& step, double maxRealSeconds = 10.0);
 
   static GameplayRig Build(engine::GameObject* parent = nullptr);
 };

@@ -127,6 +127,7 @@ void ResetGameStatics() {
   CatBodyLogicCollision::OnEndingBonus.Clear();
   EatableStar::OnCatHitStar.Clear();
   GameplayRig::requestedSongId.clear();
+  GameplayRig::songLoadPending = false;
   GameplaySceneTesterSetting::OnFinishReadingValues.Clear();
   GameplaySceneTesterSetting::OnSettingUpdate.Clear();
   GameplaySceneTesterSetting::onTestSyncStatusChanged.Clear();
@@ -155,11 +156,13 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+  if (host) GameplayRig::FinishSongLoad([this] { host->Step(); });
   host.reset();
   ResetGameStatics();
 }
 
 void GameTest::Relaunch() {
+  if (host) GameplayRig::FinishSongLoad([this] { host->Step(); });
   host.reset();
   ResetGameStatics();
   engine::Paths::SetPersistentDataPath(data.path());
