@@ -243,3 +243,37 @@ TEST(BonusCoinPatterns, TheTutorialPatternUntilTheSongsTutorialIsPassed) {
 }
 
 }  // namespace
+
+namespace {
+
+class CoinPatternTest : public testsupport::GameTest {};
+
+TEST_F(CoinPatternTest, CoinsMoveToTheirLanesLeftHalfFirst) {
+  using Lane = HelperNoteFormat::LaneType;
+  auto* root = engine::GameObject::Create("Pattern");
+  auto* left = engine::GameObject::Create("Left", root);
+  auto* right = engine::GameObject::Create("Right", root);
+  const auto coin = [](engine::GameObject* side, Lane lane, float y) {
+    auto* go = engine::GameObject::Create("Coin", side);
+    go->transform().SetPosition({9, y, 0});
+    auto* c = go->AddComponent<BonusCoin>();
+    c->lane = lane;
+    return c;
+  };
+  auto* half = coin(right, Lane::Three_half, 1);
+  auto* one = coin(left, Lane::One, 2);
+  auto* none = coin(right, Lane::None, 3);
+  auto* pattern = root->AddComponent<BonusCoinPattern>();
+  pattern->_leftSide = engine::Ref<engine::Transform>(&left->transform());
+  pattern->_rightSide = engine::Ref<engine::Transform>(&right->transform());
+  ASSERT_EQ(pattern->GetCoins().size(), 3u);
+  EXPECT_EQ(pattern->GetCoins()[0].Get(), one);
+  pattern->UpdateLanePositionX(-2.5f, -1.0f, 1.0f, 2.5f);
+  EXPECT_FLOAT_EQ(half->transform().position().x, 1.75f);
+  EXPECT_FLOAT_EQ(one->transform().position().x, -2.5f);
+  EXPECT_FLOAT_EQ(none->transform().position().x, 9.0f);
+  EXPECT_FLOAT_EQ(half->transform().position().y, 1.0f);
+  EXPECT_TRUE(pattern->HaveNullCoin());
+}
+
+}  // namespace
