@@ -13,6 +13,7 @@
 #include "shell/StatesManager.h"
 #include "songs/SongManager.h"
 #include "track/EatableGenerator2.h"
+#include "track/HelperNoteFormat.h"
 
 std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   nlohmann::ordered_json report;
@@ -35,7 +36,11 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   if (EatableGenerator2* generator = EatableGenerator2::instance.Get()) {
     const auto& notes = generator->GetActiveNoteList();
     report["notes"] = notes.size();
-    report["longNotes"] = std::count_if(notes.begin(), notes.end(), [](const NoteData& n) { return n.isLong; });
+    // Long notes as the track classifies them (they are placed once the long-note pool exists).
+    HelperNoteFormat* helper = HelperNoteFormat::instance();
+    report["longNotes"] = std::count_if(notes.begin(), notes.end(), [helper](const NoteData& n) {
+      return helper ? helper->GetNoteFormat(n).noteType == HelperNoteFormat::NoteType::Long : n.isLong;
+    });
   }
   report["coins"] = CurrencyManager::GetCurrencyValue(CurrencyType::Coin);
   report["totalStars"] = ScoresManager::GetTotalStar();
