@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "run/GameplayRig.h"
 #include "run/GameplaySceneManager.h"
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
@@ -203,6 +204,51 @@ TEST_F(RunRulesTest, OneHalfDoesNotStartTheRun) {
   EXPECT_EQ(machine->gameState, GameState::ActionPhase);
   run->isRightActive = true;
   run->CheckForStartGame();
+  EXPECT_EQ(machine->gameState, GameState::Playing);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole gameplay scene's run part over the track, steered through the pointer path.
+class RunStartTest : public testsupport::TrackTest {
+ protected:
+  void SetUp() override {
+    TrackTest::SetUp();
+    gameplay = GameplayRig::Build();
+    host->Step();
+    ASSERT_TRUE(LoadAudio(MakeSong("s", 5)));
+    SongManager::isReady = true;
+  }
+  GameplayRig gameplay;
+};
+
+TEST_F(RunStartTest, FingersHeldFromBeforeCheckingStartNothingUntilTheyMove) {
+  Enter(GameState::ActionPhase);
+  host->PointerDown(0, {270, 500});
+  host->PointerDown(1, {810, 500});
+  host->Step();
+  host->AdvanceRealTime(0.6);
+  host->Step();
+  ASSERT_TRUE(gameplay.manager->readyForPlaying);
+  EXPECT_EQ(machine->gameState, GameState::ActionPhase);
+  host->PointerMove(0, {280, 500});
+  host->Step();
+  EXPECT_EQ(machine->gameState, GameState::Playing);
+  EXPECT_TRUE(gameplay.manager->isPlaying);
+}
+
+TEST_F(RunStartTest, TwoFingersOnOneHalfDoNotStartTheRun) {
+  Enter(GameState::ActionPhase);
+  host->AdvanceRealTime(0.6);
+  host->Step();
+  host->PointerDown(0, {270, 500});
+  host->PointerDown(1, {200, 900});
+  host->Step();
+  EXPECT_EQ(machine->gameState, GameState::ActionPhase);
+  host->PointerDown(2, {810, 500});
+  host->Step();
   EXPECT_EQ(machine->gameState, GameState::Playing);
 }
 
