@@ -31,7 +31,6 @@ void EatableStar::OnCollidingWithCat(engine::SpriteRenderer* catMouth) {
   GameSystem::Log("Eatable star eaten ", LogLevel::Debug);
   const NoteData note = noteData;
   const int index = starIndex;
-  engine::Ref<EatableStar> self(this);
   // The short note's eating ends with this star's own release.
   ShortNote::OnCollidingWithCat(catMouth);
   if (ScoresManager* scores = ScoresManager::instance.Get()) scores->AddStarScoreCurrentSong(StarManager::STAR_AMOUNT);

@@ -7,7 +7,6 @@
 #include "economy/ScoresManager.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
-#include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/tween/Tweens.h"
 #include "run/BonusCoinRewardManager.h"
