@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "economy/CurrencyManager.h"
@@ -7,7 +9,11 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/io/Files.h"
+#include "run/GameplaySceneManager.h"
 #include "shell/StatesManager.h"
+#include "songs/SongManager.h"
+#include "track/EatableGenerator2.h"
+#include "track/HelperNoteFormat.h"
 
 std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   nlohmann::ordered_json report;
@@ -16,6 +22,25 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
     for (auto s : StatesManager::history) states.push_back(ToText(s));
     report["states"] = states;
     report["finalState"] = ToText(StatesManager::history.back());
+  }
+  if (SongRef song = SongManager::GetCurrentSong()) report["songId"] = song->id;
+  if (ScoresManager* scores = ScoresManager::instance.Get()) {
+    report["score"] = scores->Score();
+    report["stars"] = scores->StarScore();
+  }
+  if (GameplaySceneManager* run = GameplaySceneManager::instance.Get()) {
+    report["lives"] = run->currentLifes;
+    report["songProgress"] = run->songProgress;
+    report["notesEaten"] = run->notesEaten;
+  }
+  if (EatableGenerator2* generator = EatableGenerator2::instance.Get()) {
+    const auto& notes = generator->GetActiveNoteList();
+    report["notes"] = notes.size();
+    // Long notes as the track classifies them (they are placed once the long-note pool exists).
+    HelperNoteFormat* helper = HelperNoteFormat::instance();
+    report["longNotes"] = std::count_if(notes.begin(), notes.end(), [helper](const NoteData& n) {
+      return helper ? helper->GetNoteFormat(n).noteType == HelperNoteFormat::NoteType::Long : n.isLong;
+    });
   }
   report["coins"] = CurrencyManager::GetCurrencyValue(CurrencyType::Coin);
   report["totalStars"] = ScoresManager::GetTotalStar();

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "DemoScene.h"
 #include "Options.h"
 #include "Report.h"
 #include "engine/Log.h"
@@ -14,12 +14,34 @@
 #include "engine/storage/Paths.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdl/SdlHost.h"
+#include "run/AutoplayDriver.h"
+#include "run/GameplayRig.h"
 #include "shell/GameScenes.h"
+#include "shell/StatesManager.h"
+#include "track/SongPlayer.h"
 
 namespace {
 
 // Without a limit a headless run stops after this much game time.
 constexpr double kDefaultHeadlessSeconds = 10.0;
+// An unlimited autoplayed run stops this long (game time) after its end state, or at the cap.
+constexpr double kAutoplayGraceSeconds = 1.0;
+constexpr double kAutoplayCapSeconds = 1800.0;
+
+// The states after which an autoplayed run has nothing left to do headless.
+// While an autoplayed run waits for its song's audio, the frames wait for the decoder too, so
+// game time does not race ahead of a worker that runs on wall-clock time.
+bool WaitingForSong() {
+  return !StatesManager::history.empty() && StatesManager::history.back() != StatesManager::GameState::Playing &&
+         SongPlayer::instance && !SongPlayer::IsReadyForPlaying();
+}
+
+bool RunOver() {
+  if (StatesManager::history.empty()) return false;
+  const auto s = StatesManager::history.back();
+  using S = StatesManager::GameState;
+  return s == S::Complete || s == S::Failed || s == S::ShowRevive;
+}
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -46,11 +68,18 @@ int RunHeadless(const AppOptions& options) {
   host.engine().scenes().LoadScene(kStartSceneName);
 
   const bool limited = options.frames || options.seconds;
-  const double seconds = options.seconds.value_or(kDefaultHeadlessSeconds);
+  const bool untilOver = options.autoplay && !limited;
+  const double seconds = options.seconds.value_or(untilOver ? kAutoplayCapSeconds : kDefaultHeadlessSeconds);
   auto& time = host.engine().time();
+  double overAt = -1.0;
   while (!host.engine().quitRequested()) {
     if (options.frames && time.frameCount >= *options.frames) break;
     if ((options.seconds || !limited) && time.time >= seconds - 1e-9) break;
+    if (untilOver) {
+      if (overAt < 0.0 && RunOver()) overAt = time.time;
+      if (overAt >= 0.0 && time.time >= overAt + kAutoplayGraceSeconds) break;
+    }
+    if (options.autoplay && WaitingForSong()) std::this_thread::sleep_for(std::chrono::microseconds(500));
     host.Step();
   }
   if (screenshot) {
@@ -68,6 +97,7 @@ int RunHeadless(const AppOptions& options) {
   if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) return 1;
   std::printf("dravonquil: ran %lld frames, %.2f s of game time in %.3f s\n", static_cast<long long>(time.frameCount),
               time.time, totals.realSeconds);
+  GameplayRig::FinishSongLoad([&host] { host.Step(); });
   return 0;
 }
 
@@ -122,8 +152,9 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleLevel(level);
   }
   RegisterGameScenes();
-  // Until the menus exist the main scene shows the demonstration content.
-  SetMainSceneExtras(BuildDemoContent);
+  GameplayRig::requestedSongId = options.songId;
+  if (!options.headless && !HasDisplay()) options.autoplay = true;
+  if (options.autoplay) SetMainSceneExtras(AutoplayDriver::AttachToRun);
   if (!options.headless) {
     if (HasDisplay()) {
       if (auto rc = RunWindow(options)) return *rc;

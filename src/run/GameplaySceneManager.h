@@ -1,19 +1,109 @@
 #pragma once
 
-#include "engine/Component.h"
+#include <functional>
+#include <vector>
 
-// The run rules of the gameplay scene.
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "shell/LogLevel.h"
+#include "shell/StatesManager.h"
+#include "track/NoteData.h"
+
+class CatCharacter;
+class EatableObject;
+
+// The rules of a run: the start test on both halves, lives, the judgement of notes that reach
+// the floor, the way to Missed or ShowRevive, and the song progress.
 class GameplaySceneManager : public engine::Component {
  public:
+  using GameState = StatesManager::GameState;
+
   static inline engine::Ref<GameplaySceneManager> instance;
+  // Called at the end of the first frame.
+  static inline std::vector<std::function<void()>> OnGameLoaded;
   // The current run is event gameplay.
   static inline bool EnableEventGameplay = false;
+  static constexpr float IGNORE_TIME = 5.0f;
+  static constexpr LogLevel _debugLevel = LogLevel::Warning;
+  static constexpr LogLevel _warningLevel = LogLevel::Warning;
+  static inline const std::vector<GameState> AllowedGameStatesToCheckInput{
+      GameState::ActionPhase, GameState::Continue, GameState::Restart, GameState::Revive, GameState::Resume};
+
+  // Set by the scene.
+  engine::Ref<CatCharacter> leftCharacter;
+  engine::Ref<CatCharacter> rightCharacter;
+
+  bool isPlaying = false;
+  bool readyForPlaying = false;
+  bool isLeftActive = false;
+  bool isRightActive = false;
+  bool isMidiLoaded = false;
+  int currentLifes = 1;
+  double lastMissedMidiTimeDouble = 0.0;
+  bool ignoreNoteHit = false;
+  static inline bool isGameStarted = false;
+  NoteData _lastEatenNoteData;
+  NoteData _lastMidiNote;
+  int songProgress = 0;
+  // Chart notes eaten since the chart was taken.
+  int notesEaten = 0;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
 
+  CatCharacter* LeftCharacter() const { return leftCharacter.Get(); }
+  CatCharacter* RightCharacter() const { return rightCharacter.Get(); }
+  CatCharacter* GetCharacter(bool isLeft) const { return isLeft ? LeftCharacter() : RightCharacter(); }
+  int CurrentLifes() const { return currentLifes; }
+  const NoteData& LastEatenNoteData() const { return _lastEatenNoteData; }
+  int SongProgress() const { return songProgress; }
+
+  void StartLife();
+  bool AddTotalLife(int add);
+  void ResetTotalLife();
+  void ResetLivesOnRevive();
   // Unless event gameplay is on, refills the lives from the LifeCount setting.
   void ResetGame();
 
-  int currentLifes = 1;
+  // A note fell through the floor line: judged as a counted, forgiven or ignored miss.
+  void ObjectHitFloor(EatableObject& eatable);
+  bool CheckInvincible(const EatableObject& eatable) const;
+  void LoseHealth(const EatableObject& eatable);
+
+  void CheckForStartGame();
+  bool CheckInputTouches() const;
+  int GetNumberTouches() const;
+  void EnableCheckingInput();
+  void DisableCheckingInput();
+  void CompleteRewindCheckInput();
+  void ResetValuesForEndlessMode() { lastMissedMidiTimeDouble = 0.0; }
+  void OnLoadingMidiCompleted(const std::vector<NoteData>& notes);
+  void UpdateLastEatenNote(const NoteData& note);
+  void UpdateSongProgress();
+  static bool IsTutorialVariant1();
+  // The one switch of event gameplay: the rules, the bonus coins and the note generator together.
+  static void SetEventGameplay(bool on);
+
+  double GetLeftCatEatingNoteDurationMS() const;
+  double GetRightCatEatingNoteDurationMS() const;
+  float GetLongestEatingNoteDurationSeconds() const;
+
+  void OnGameStateChanged(GameState state);
+
+ private:
+  void OnPointerDown(bool left);
+  void OnPointerMove(bool left);
+  void OnPointerUp(bool left);
+  void StartIgnoreTimer();
+
+  std::vector<engine::EventHandle> handles_;
+  // Each counted miss starts its own ignore timer; only the newest may clear the flag.
+  int ignoreTicket_ = 0;
+  bool hookedFloor_ = false;
+  bool hookedScore_ = false;
 };

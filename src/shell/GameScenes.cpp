@@ -7,11 +7,13 @@
 #include "engine/render/Camera.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
+#include "run/GameplayRig.h"
 #include "shell/CameraAspect.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
 #include "shell/StatesManager.h"
 #include "songs/SongManager.h"
+#include "track/TrackRig.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ void BuildMain(engine::Scene&) {
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->backgroundColor = engine::Color::FromRgb(0x1E2340);
   cameraObject->AddComponent<CameraAspect>();
+  TrackRig::Build();
+  GameplayRig::Build();
   if (MainExtras()) MainExtras()();
 }
 

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/Executable.h"
-
-using testsupport::RunExecutable;
+#include "DemoScene.h"
+#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "platform/headless/HeadlessHost.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -47,11 +49,17 @@ struct Picture {
 TEST(DemoScreenshot, ShowsEveryScriptsGreetingWithRealGlyphs) {
   TempFolder dir;
   const std::string shot = dir / "demo.png";
-  auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--seconds", "3", "--screenshot", shot, "--data-dir",
-                                            dir.path(), "--log-level", "warning"});
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.output.find("Missing glyph"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("Missing texture"), std::string::npos) << run.output;
+  // The demonstration is drawn on its own, as the executable's main scene now holds the run.
+  platform::HeadlessHost host;
+  host.AttachRenderer();
+  auto* cameraObject = engine::GameObject::Create("Main Camera");
+  cameraObject->transform().SetPosition({0, 0, -10});
+  cameraObject->AddComponent<engine::Camera>()->backgroundColor = engine::Color::FromRgb(0x1E2340);
+  BuildDemoContent();
+  host.StepSeconds(3);
+  ASSERT_TRUE(host.Screenshot(shot));
+  EXPECT_FALSE(host.log().Contains("Missing glyph"));
+  EXPECT_FALSE(host.log().Contains("Missing texture"));
   Picture picture(shot);
   ASSERT_NE(picture.surface, nullptr) << IMG_GetError();
   EXPECT_EQ(picture.surface->w, 1080);

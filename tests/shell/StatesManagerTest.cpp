@@ -106,6 +106,7 @@ TEST_F(StatesManagerTest, MissedMovesOnByRemainingLivesOnRealTime) {
   };
   for (const Case& c : {Case{1, GameState::Continue}, Case{0, GameState::ShowRevive}}) {
     auto* run = engine::GameObject::Create("Run")->AddComponent<GameplaySceneManager>();
+    host->Step();  // the first frame fills the lives from the settings
     run->currentLifes = c.lives;
     Enter(GameState::Playing);
     engine::Time::SetTimeScale(0);  // the wait is real time: a frozen game still moves on

@@ -4,8 +4,11 @@
 #include "economy/ScoresManager.h"
 #include "engine/storage/Paths.h"
 #include "run/BonusCoinRewardManager.h"
+#include "run/CatBodyLogicCollision.h"
 #include "run/CatMovement.h"
 #include "run/CatSwipeControl.h"
+#include "run/EatableStar.h"
+#include "run/GameplayRig.h"
 #include "run/GameplaySceneManager.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
@@ -129,7 +132,21 @@ void ResetGameStatics() {
   NotificationCount::OnNotificationUpdateType.Clear();
   ResetTrackStatics();
   GameplaySceneManager::EnableEventGameplay = false;
+  GameplaySceneManager::isGameStarted = false;
+  GameplaySceneManager::OnGameLoaded.clear();
   BonusCoinRewardManager::LastCoinCollected = false;
+  BonusCoinRewardManager::EnableEventGameplay = false;
+  BonusCoinRewardManager::IS_BONUS_COIN_ACTIVE = true;
+  BonusCoinRewardManager::_eventBonusPatterns.clear();
+  BonusCoinRewardManager::songsTutorialPassed = nullptr;
+  CatEatBonusCoin::EnableEventGameplay = false;
+  CatEatBonusCoin::OnCoinCollected.Clear();
+  CatEatBonusCoin::OnBonusCollected.Clear();
+  CatBodyLogicCollision::OnCatEatANote.Clear();
+  CatBodyLogicCollision::OnEndingBonus.Clear();
+  EatableStar::OnCatHitStar.Clear();
+  GameplayRig::requestedSongId.clear();
+  GameplayRig::songLoadPending = false;
   GameplaySceneTesterSetting::OnFinishReadingValues.Clear();
   GameplaySceneTesterSetting::OnSettingUpdate.Clear();
   GameplaySceneTesterSetting::onTestSyncStatusChanged.Clear();
@@ -158,11 +175,13 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+  if (host) GameplayRig::FinishSongLoad([this] { host->Step(); });
   host.reset();
   ResetGameStatics();
 }
 
 void GameTest::Relaunch() {
+  if (host) GameplayRig::FinishSongLoad([this] { host->Step(); });
   host.reset();
   ResetGameStatics();
   engine::Paths::SetPersistentDataPath(data.path());

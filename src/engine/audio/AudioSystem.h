@@ -64,6 +64,8 @@ class AudioSystem {
   // Runs work on a worker thread of its own; it should return soon once cancel reads true (the
   // system cancels and joins its workers when it is destroyed).
   void RunWorker(std::function<void(const std::atomic<bool>& cancel)> work);
+  // Whether a worker has not yet been joined (finished workers are joined at the next frame start).
+  bool HasWorkers() const { return !workers_.empty(); }
 
   // Used by AudioSource.
   int RegisterSource(AudioSource* source);

@@ -1,0 +1,57 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/Scene.h"
+#include "engine/storage/Paths.h"
+#include "platform/headless/HeadlessHost.h"
+#include "run/AutoplayDriver.h"
+#include "run/GameplayRig.h"
+#include "shell/GameScenes.h"
+#include "shell/StatesManager.h"
+#include "support/TempFolder.h"
+#include "track/SongPlayer.h"
+
+namespace {
+
+constexpr double kThreeMinutes = 180.0;
+constexpr double kTargetRatio = 200.0;
+
+// A whole autoplayed song, start-up and audio decoding included, against the song's own length.
+// The built-in songs are shorter than three minutes; the time per song second scales to one.
+void BM_AutoplayWholeSong(benchmark::State& state) {
+  for (auto _ : state) {
+    TempFolder dir;
+    engine::Paths::SetPersistentDataPath(dir.path());
+    platform::HeadlessHost host;
+    RegisterGameScenes();
+    GameplayRig::requestedSongId = "TwinkleTwinkle_WexoCats";
+    SetMainSceneExtras(AutoplayDriver::AttachToRun);
+    const auto started = std::chrono::steady_clock::now();
+    host.engine().scenes().LoadScene(kStartSceneName);
+    const bool done = host.StepUntil(
+        [] {
+          return !StatesManager::history.empty() && StatesManager::history.back() == StatesManager::GameState::Complete;
+        },
+        200000);
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    SongPlayer* player = SongPlayer::instance.Get();
+    const double song = player ? player->ClipLength() : 0.0;
+    if (!done || song <= 0.0 || real <= 0.0) {
+      state.SkipWithError("the autoplayed song did not complete");
+      break;
+    }
+    const double ratio = song / real;
+    state.counters["song_s"] = song;
+    state.counters["ratio"] = ratio;
+    std::printf(
+        "whole song autoplayed: %.1f s of song in %.3f s, %.0f times real time "
+        "(a 3-minute song in %.3f s); target >= %.0f times\n",
+        song, real, ratio, kThreeMinutes / ratio, kTargetRatio);
+    SetMainSceneExtras(nullptr);
+  }
+}
+BENCHMARK(BM_AutoplayWholeSong)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

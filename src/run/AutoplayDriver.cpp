@@ -1,0 +1,127 @@
+#include "run/AutoplayDriver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
+#include "run/CatCharacter.h"
+#include "run/CatMovement.h"
+#include "run/GameplayRig.h"
+#include "run/GameplaySceneManager.h"
+#include "run/GameplaySceneTesterSetting.h"
+#include "shell/SettingManager.h"
+#include "track/EatableGenerator2.h"
+#include "track/EatableObject.h"
+
+using GameState = StatesManager::GameState;
+
+namespace {
+void Queue(int id, engine::PointerAction action, engine::Vector2 p) {
+  engine::Input::Instance().QueuePointer(id, action, p);
+}
+}  // namespace
+
+void AutoplayDriver::AttachToRun() {
+  GameplaySceneManager* run = GameplaySceneManager::instance.Get();
+  if (!run) return;
+  auto* driver = engine::GameObject::Create("Autoplay")->AddComponent<AutoplayDriver>();
+  driver->manager = engine::Ref<GameplaySceneManager>(run);
+  engine::Canvas* found = nullptr;
+  if (auto* go = engine::GameObject::Find("GameplayCanvas")) found = go->GetComponent<engine::Canvas>();
+  driver->canvas = engine::Ref<engine::Canvas>(found);
+}
+
+void AutoplayDriver::Start() {
+  missNote_ = engine::PlayerPrefs::GetInt(kMissNoteKey, -1);
+}
+
+engine::Vector2 AutoplayDriver::Home(bool left) const {
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  return {left ? w * 0.25f : w * 0.75f, h * 0.3f};
+}
+
+void AutoplayDriver::Update() {
+  StatesManager* states = StatesManager::instance.Get();
+  GameplaySceneManager* run = manager.Get();
+  if (!states || !run) return;
+  const GameState state = states->gameState;
+  const auto& starts = GameplaySceneManager::AllowedGameStatesToCheckInput;
+  const bool startState = std::find(starts.begin(), starts.end(), state) != starts.end();
+  if (startState && run->readyForPlaying && !run->isPlaying) {
+    if (!left_.down || !right_.down) {
+      for (Finger* f : {&left_, &right_}) {
+        if (f->down) continue;
+        f->position = Home(f == &left_);
+        f->down = true;
+        Queue(f->id, engine::PointerAction::Down, f->position);
+      }
+      return;
+    }
+    // Fingers held from before input checking came on start nothing until they move.
+    nudge_ = -nudge_;
+    for (Finger* f : {&left_, &right_}) {
+      f->position.x += static_cast<float>(nudge_);
+      Queue(f->id, engine::PointerAction::Move, f->position);
+    }
+    return;
+  }
+  if (state != GameState::Playing) return;
+  Steer(left_, true);
+  Steer(right_, false);
+}
+
+void AutoplayDriver::Steer(Finger& finger, bool left) {
+  if (!finger.down) return;
+  CatCharacter* cat = manager->GetCharacter(left);
+  CatMovement* movement = cat ? cat->movement.Get() : nullptr;
+  EatableGenerator2* generator = EatableGenerator2::instance.Get();
+  if (!movement || !generator) return;
+  const float mouthY = movement->transform().position().y + GameplayRig::kMouthOffsetY;
+  const EatableObject* next = nullptr;
+  for (const auto& ref : generator->ActiveNoteObjects()) {
+    const EatableObject* e = ref.Get();
+    if (!e || !e->isActive || e->NotShowVFX()) continue;
+    const auto p = e->transform().position();
+    if (p.y < mouthY - 0.3f) continue;
+    bool mine = e->catIndex == (left ? EatableObject::CatIndex::Left : EatableObject::CatIndex::Right);
+    if (e->catIndex == EatableObject::CatIndex::None) mine = (p.x < 0.0f) == left;
+    if (!mine) continue;
+    if (!next || p.y < next->transform().position().y) next = e;
+  }
+  if (!next) return;
+  float goal = next->transform().position().x;
+  if (next->noteData.index == missNote_) {
+    // Stand as far from this note as the lane limits allow.
+    const float mid = (movement->leftLimit + movement->rightLimit) * 0.5f;
+    goal = goal < mid ? movement->rightLimit : movement->leftLimit;
+  }
+  goal = std::clamp(goal, movement->leftLimit, movement->rightLimit);
+  const float error = goal - movement->targetX;
+  if (std::fabs(error) < 1e-3f) return;
+  const GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
+  const float sensitivity =
+      tuning ? tuning->touchSensitivity : SettingManager::GetFloat(SettingManager::SettingName::TouchSensitivity);
+  const float scale = canvas ? canvas->scaleFactor() : 1.0f;
+  if (sensitivity <= 0.0f) return;
+  const float pixels = error / (sensitivity * CatMovement::convertFactor) * scale;
+  const float w = static_cast<float>(engine::Screen::width());
+  const float lo = left ? 10.0f : w * 0.5f + 10.0f;
+  const float hi = left ? w * 0.5f - 10.0f : w - 10.0f;
+  engine::Vector2 p = finger.position;
+  p.x += pixels;
+  if (p.x < lo || p.x > hi) {
+    // Out of room on this half: lift and put the finger down again in the middle of it.
+    Queue(finger.id, engine::PointerAction::Up, finger.position);
+    finger.position = Home(left);
+    Queue(finger.id, engine::PointerAction::Down, finger.position);
+    return;
+  }
+  finger.position = p;
+  Queue(finger.id, engine::PointerAction::Move, p);
+}

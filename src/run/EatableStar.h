@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+#include "engine/render/Sprite.h"
+#include "track/ShortNote.h"
+
+// One of the run's three stars, falling in place of a chart note; eaten only by its side's cat.
+class EatableStar : public ShortNote {
+ public:
+  static inline engine::Event<const NoteData&, int> OnCatHitStar;
+
+  bool isEaten = false;
+  engine::SpritePtr _starImage;
+  int starIndex = 0;
+
+  void OnDestroy() override;
+  void GetNoteSprite(CatIndex cat) override;
+  void OnCollidingWithCat(engine::SpriteRenderer* catMouth) override;
+  void TryRelease() override;
+  void Enable() override;
+
+  void SetStarIndex(int index) { starIndex = index; }
+  void DisappearFade(bool destroyAfterFading);
+};
+
+// Where in the song the stars lie, as fractions of the notes' time span.
+class StarManager : public engine::Component {
+ public:
+  static constexpr bool STAR_ACTIVE = true;
+  static constexpr int STAR_AMOUNT = 1;
+  static inline float FadeTimeVFX = 0.5f;
+  static inline engine::Ref<StarManager> instance;
+
+  std::vector<float> StarPositions{0.3f, 0.6f, 1.0f};
+
+  void Awake() override;
+  void OnDestroy() override;
+  bool WantsUpdate() const override { return false; }
+};

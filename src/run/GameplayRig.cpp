@@ -1,0 +1,186 @@
+#include "run/GameplayRig.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/GameObject.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "run/BonusCoinRewardManager.h"
+#include "run/CatBodyLogicCollision.h"
+#include "run/CatCharacter.h"
+#include "run/CatEatableAwareness.h"
+#include "run/CatMovement.h"
+#include "run/CatSwipeControl.h"
+#include "run/EatableStar.h"
+#include "run/GameplaySceneManager.h"
+#include "shell/GameSystem.h"
+#include "songs/SongManager.h"
+#include "track/SongPlayer.h"
+
+namespace {
+
+// Puts the current song (or the one asked for) into the scene's player once the scene starts.
+class GameplaySongLoader : public engine::Component {
+ public:
+  bool WantsUpdate() const override { return false; }
+  void Start() override {
+    if (!GameplayRig::requestedSongId.empty()) {
+      if (SongRef song = SongManager::GetSongById(GameplayRig::requestedSongId)) {
+        SongManager::isTutorial = false;
+        SongManager::SetCurrentSong(song, false);
+      } else {
+        GameSystem::Log("Unknown song " + GameplayRig::requestedSongId + "; playing the current song", LogLevel::Error);
+      }
+    }
+    SongRef song = SongManager::GetCurrentSongNotNull();
+    if (!song) {
+      GameSystem::Log("No song to play", LogLevel::Error);
+      return;
+    }
+    GameplayRig::songLoadPending = true;
+    SongManager::LoadSongForPlaying(
+        song,
+        [](bool ok) {
+          GameplayRig::songLoadPending = false;
+          if (!ok) GameSystem::Log("The song could not be loaded for playing", LogLevel::Error);
+        },
+        false, true, false, nullptr);
+  }
+};
+
+CatSwipeControl* MakeHalf(const std::string& name, engine::GameObject* canvas, engine::Vector2 min, engine::Vector2 max,
+                          CatSwipeControl::SwipeType type) {
+  auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, canvas);
+  auto* rt = go->GetTransform<engine::RectTransform>();
+  rt->SetAnchors(min, max);
+  rt->SetSizeDelta({0, 0});
+  rt->SetAnchoredPosition({0, 0});
+  auto* image = go->AddComponent<engine::Image>();
+  image->SetColor(engine::Color{0, 0, 0, 0});
+  // The side is set before the area wakes, as a scene would have it.
+  go->SetActive(false);
+  auto* swipe = go->AddComponent<CatSwipeControl>();
+  swipe->swipeType = type;
+  go->SetActive(true);
+  return swipe;
+}
+
+CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* parent) {
+  const float x = isLeft ? -2.5f : 2.5f;
+  auto* root = engine::GameObject::Create(name, parent);
+  root->SetActive(false);
+  root->transform().SetPosition({x, GameplayRig::kCatY, 0});
+
+  auto* body = engine::GameObject::Create("Body", root);
+  auto* picture = body->AddComponent<engine::SpriteRenderer>();
+  picture->sprite = engine::Sprite::Create(isLeft ? "Sprites/DemoPawLeft" : "Sprites/DemoPawRight");
+  body->transform().SetLocalScale({0.5f, 0.5f, 1});
+
+  auto* mouth = engine::GameObject::Create("Mouth", root);
+  mouth->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY, 0});
+  auto* mouthSprite = mouth->AddComponent<engine::SpriteRenderer>();
+  auto* mouthBox = mouth->AddComponent<engine::BoxCollider2D>();
+  mouthBox->isTrigger = true;
+  mouthBox->size = {GameplayRig::kMouthWidth, GameplayRig::kMouthHeight};
+
+  auto* anticipation = engine::GameObject::Create("Anticipation", root);
+  anticipation->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY + 1.5f, 0});
+  auto* anticipationBox = anticipation->AddComponent<engine::BoxCollider2D>();
+  anticipationBox->isTrigger = true;
+  anticipationBox->size = {3.0f, 3.0f};
+  auto* hitLeft = engine::GameObject::Create("AutoHitLeft", root);
+  hitLeft->transform().SetLocalPosition({-0.3f, 0, 0});
+  auto* hitRight = engine::GameObject::Create("AutoHitRight", root);
+  hitRight->transform().SetLocalPosition({0.3f, 0, 0});
+
+  auto* basket = engine::GameObject::Create("Basket", root);
+  basket->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY, 0});
+  auto* basketBox = basket->AddComponent<engine::BoxCollider2D>();
+  basketBox->isTrigger = true;
+  basketBox->size = {1.0f, 0.4f};
+
+  auto* movement = root->AddComponent<CatMovement>();
+  movement->isLeft = isLeft;
+  movement->targetX = x;
+  auto* logic = mouth->AddComponent<CatBodyLogicCollision>();
+  logic->catMovement = engine::Ref<CatMovement>(movement);
+  logic->eatPosition = engine::Ref<engine::SpriteRenderer>(mouthSprite);
+  auto* awareness = root->AddComponent<CatEatableAwareness>();
+  awareness->catMovement = engine::Ref<CatMovement>(movement);
+  awareness->eatPosition = engine::Ref<engine::Transform>(&mouth->transform());
+  auto* anim = anticipation->AddComponent<CatBodyAnimCollision>();
+  anim->catMovement = engine::Ref<CatMovement>(movement);
+  anim->catAwareness = engine::Ref<CatEatableAwareness>(awareness);
+  anim->autoHitLeftLimit = engine::Ref<engine::Transform>(&hitLeft->transform());
+  anim->autoHitRightLimit = engine::Ref<engine::Transform>(&hitRight->transform());
+  auto* catch_ = basket->AddComponent<CatEatBonusCoin>();
+  catch_->_logicBody = engine::Ref<CatBodyLogicCollision>(logic);
+
+  auto* character = root->AddComponent<CatCharacter>();
+  character->movement = engine::Ref<CatMovement>(movement);
+  character->eatableAwareness = engine::Ref<CatEatableAwareness>(awareness);
+  character->catCollision = engine::Ref<CatBodyLogicCollision>(logic);
+  root->SetActive(true);
+  return character;
+}
+
+}  // namespace
+
+void GameplayRig::FinishSongLoad(const std::function<void()>& step, double maxRealSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+  const auto busy = [] {
+    engine::AudioSystem* audio = engine::AudioSystem::Find();
+    return songLoadPending || (audio && audio->HasWorkers());
+  };
+  if (!busy()) return;
+  while (busy() && std::chrono::steady_clock::now() < deadline) {
+    step();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  // The decoder's result reaches its listeners on the frame after the worker is joined.
+  step();
+  step();
+}
+
+GameplayRig GameplayRig::Build(engine::GameObject* parent) {
+  GameplayRig rig;
+  auto* run = engine::GameObject::Create("Gameplay", parent);
+
+  auto* canvasObject = engine::GameObject::CreateWith<engine::RectTransform>("GameplayCanvas", run);
+  canvasObject->AddComponent<engine::Canvas>();
+  canvasObject->AddComponent<engine::CanvasScaler>();
+  auto* left = MakeHalf("LeftArea", canvasObject, {0, 0}, {0.5f, 1}, CatSwipeControl::SwipeType::LEFT);
+  auto* right = MakeHalf("RightArea", canvasObject, {0.5f, 0}, {1, 1}, CatSwipeControl::SwipeType::RIGHT);
+  left->otherSwipe = engine::Ref<CatSwipeControl>(right);
+  right->otherSwipe = engine::Ref<CatSwipeControl>(left);
+  rig.leftArea = engine::Ref<CatSwipeControl>(left);
+  rig.rightArea = engine::Ref<CatSwipeControl>(right);
+
+  auto* cats = engine::GameObject::Create("Cats", run);
+  auto* leftCat = MakeCat("LeftCat", true, cats);
+  auto* rightCat = MakeCat("RightCat", false, cats);
+  left->GetCatTransform(&leftCat->catCollision->transform());
+  right->GetCatTransform(&rightCat->catCollision->transform());
+  rig.leftCat = engine::Ref<CatCharacter>(leftCat);
+  rig.rightCat = engine::Ref<CatCharacter>(rightCat);
+
+  auto* managerObject = engine::GameObject::Create("GameplaySceneManager", run);
+  managerObject->SetActive(false);
+  auto* manager = managerObject->AddComponent<GameplaySceneManager>();
+  manager->leftCharacter = rig.leftCat;
+  manager->rightCharacter = rig.rightCat;
+  managerObject->SetActive(true);
+  rig.manager = engine::Ref<GameplaySceneManager>(manager);
+
+  engine::GameObject::Create("GameplaySongLoader", run)->AddComponent<GameplaySongLoader>();
+  rig.stars = engine::Ref<StarManager>(engine::GameObject::Create("StarManager", run)->AddComponent<StarManager>());
+  rig.bonusCoins = engine::Ref<BonusCoinRewardManager>(
+      engine::GameObject::Create("BonusCoinRewardManager", run)->AddComponent<BonusCoinRewardManager>());
+  return rig;
+}

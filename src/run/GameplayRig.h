@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Object.h"
+
+namespace engine {
+class GameObject;
+}
+
+class BonusCoinRewardManager;
+class CatBodyLogicCollision;
+class CatCharacter;
+class CatMovement;
+class CatSwipeControl;
+class GameplaySceneManager;
+class StarManager;
+
+// The run's part of the gameplay scene: the steering canvas with its two halves, the two cats
+// with their mouths and baskets, and the rules, star and bonus-coin managers.
+struct GameplayRig {
+  engine::Ref<GameplaySceneManager> manager;
+  engine::Ref<CatCharacter> leftCat;
+  engine::Ref<CatCharacter> rightCat;
+  engine::Ref<CatSwipeControl> leftArea;
+  engine::Ref<CatSwipeControl> rightArea;
+  engine::Ref<StarManager> stars;
+  engine::Ref<BonusCoinRewardManager> bonusCoins;
+
+  // The cats stand with their mouths on the sync bar, where notes are due.
+  static constexpr float kCatY = -2.6f;
+  static constexpr float kMouthOffsetY = 0.6f;
+  static constexpr float kMouthWidth = 0.8f;
+  static constexpr float kMouthHeight = 0.3f;
+
+  // A song id to play instead of the current song (the command line's choice); empty for none.
+  static inline std::string requestedSongId;
+  // The scene's song load has been asked for and has not reported back yet.
+  static inline bool songLoadPending = false;
+  // Steps frames until the scene's song load reports back and no audio worker runs, at most
+  // maxRealSeconds of wall-clock time, so that no decoder is left running at shutdown.
+  static void FinishSongLoad(const std::function<void()>& step, double maxRealSeconds = 10.0);
+
+  static GameplayRig Build(engine::GameObject* parent = nullptr);
+};
