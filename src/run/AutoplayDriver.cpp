@@ -15,6 +15,7 @@
 #include "run/GameplaySceneManager.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "shell/SettingManager.h"
+#include "shell/StatesManager.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableObject.h"
 
@@ -38,6 +39,19 @@ void AutoplayDriver::AttachToRun() {
 
 void AutoplayDriver::Start() {
   missNote_ = engine::PlayerPrefs::GetInt(kMissNoteKey, -1);
+}
+
+void AutoplayDriver::OnEnable() {
+  // The note is missed once: after the miss the replay eats it like any other.
+  StatesManager::OnGameStateChanged.Add(
+      [this](StatesManager::GameState s) {
+        if (s == StatesManager::GameState::Missed || s == StatesManager::GameState::ShowRevive) missNote_ = -1;
+      },
+      this);
+}
+
+void AutoplayDriver::OnDisable() {
+  StatesManager::OnGameStateChanged.RemoveOwner(this);
 }
 
 engine::Vector2 AutoplayDriver::Home(bool left) const {

@@ -27,6 +27,8 @@ class AutoplayDriver : public engine::Component {
   static void AttachToRun();
 
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

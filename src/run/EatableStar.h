@@ -17,6 +17,7 @@ class EatableStar : public ShortNote {
   engine::SpritePtr _starImage;
   int starIndex = 0;
 
+  bool IsStar() const override { return true; }
   void OnDestroy() override;
   void GetNoteSprite(CatIndex cat) override;
   void OnCollidingWithCat(engine::SpriteRenderer* catMouth) override;

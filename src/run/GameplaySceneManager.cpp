@@ -20,6 +20,7 @@
 #include "track/EatableObject.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/SongPlayer.h"
+#include "track/VFXFloor.h"
 #include "track/Wexo_MidiLoader.h"
 
 using GameState = StatesManager::GameState;
@@ -47,18 +48,8 @@ void GameplaySceneManager::OnEnable() {
   SongPlayer::OnEndlessModeCoroutineStarted.Add([this] { ResetValuesForEndlessMode(); }, this);
   Wexo_MidiLoader::OnFinishReadingMidi.Add([this](const std::vector<NoteData>& n) { OnLoadingMidiCompleted(n); }, this);
   CatBodyLogicCollision::OnCatEatANote.Add([this](const NoteData& n) { UpdateLastEatenNote(n); }, this);
-  // Until the floor line takes over, the notes hand their floor hits to the run directly.
-  if (!EatableObject::floorLineHandler) {
-    engine::Ref<GameplaySceneManager> self(this);
-    EatableObject::floorLineHandler = [self](EatableObject& e) {
-      if (GameplaySceneManager* m = self.Get()) {
-        m->ObjectHitFloor(e);
-      } else {
-        e.OnCollidingWithFLoor();
-      }
-    };
-    hookedFloor_ = true;
-  }
+  // The floor line announces each note that reaches it once; the run judges it.
+  VFXFloor::OnObjectHitFloor.Add([this](EatableObject& e) { ObjectHitFloor(e); }, this);
   if (!EatableObject::scoreHook) {
     EatableObject::scoreHook = [](int add) {
       if (ScoresManager* scores = ScoresManager::instance.Get()) scores->AddScoreCurrentSong(add);
@@ -79,9 +70,9 @@ void GameplaySceneManager::OnDisable() {
   SongPlayer::OnEndlessModeCoroutineStarted.RemoveOwner(this);
   Wexo_MidiLoader::OnFinishReadingMidi.RemoveOwner(this);
   CatBodyLogicCollision::OnCatEatANote.RemoveOwner(this);
-  if (hookedFloor_) EatableObject::floorLineHandler = nullptr;
+  VFXFloor::OnObjectHitFloor.RemoveOwner(this);
   if (hookedScore_) EatableObject::scoreHook = nullptr;
-  hookedFloor_ = hookedScore_ = false;
+  hookedScore_ = false;
 }
 
 void GameplaySceneManager::OnDestroy() {

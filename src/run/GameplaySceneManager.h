@@ -104,6 +104,5 @@ class GameplaySceneManager : public engine::Component {
   std::vector<engine::EventHandle> handles_;
   // Each counted miss starts its own ignore timer; only the newest may clear the flag.
   int ignoreTicket_ = 0;
-  bool hookedFloor_ = false;
   bool hookedScore_ = false;
 };

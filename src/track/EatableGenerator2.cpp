@@ -10,14 +10,14 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/system/Random.h"
 #include "engine/tween/Tweens.h"
+#include "run/BonusCoinRewardManager.h"
+#include "run/EatableStar.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
-#include "track/BonusCoinPattern.h"
 #include "track/EatableCollection.h"
 #include "track/EatableMove.h"
 #include "track/EatableObject.h"
-#include "track/EatableStar.h"
 #include "track/HelperNoteFormat.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/ShortNote.h"
@@ -696,9 +696,10 @@ void EatableGenerator2::GenerateBonusCoin() {
   coinPatternInstance_ = engine::Ref<engine::GameObject>(pattern);
   float top = y;
   if (BonusCoinPattern* coins = pattern->GetComponent<BonusCoinPattern>()) {
-    coins->Enable();
     coins->UpdateLanePositionX(laneOneX_, laneTwoX_, laneThreeX_, laneFourX_);
-    top = coins->TopY();
+    for (const auto& coin : coins->GetCoins()) {
+      if (BonusCoin* c = coin.Get()) top = std::max(top, c->transform().position().y);
+    }
   } else {
     GameSystem::Log("Missing coin pattern script in _coinPatternPrefab", LogLevel::Error);
   }
@@ -721,5 +722,5 @@ void EatableGenerator2::GenerateBonusCoin() {
 int EatableGenerator2::CountNote() const {
   engine::GameObject* pattern = coinPatternInstance_.Get();
   BonusCoinPattern* coins = pattern ? pattern->GetComponent<BonusCoinPattern>() : nullptr;
-  return coins ? coins->CountNote() : 0;
+  return coins ? static_cast<int>(coins->GetCoins().size()) : 0;
 }

@@ -42,8 +42,8 @@ TEST(AutoplayRun, BothFingersStartTheSongAndEveryPlacedNoteIsEatenToComplete) {
   EXPECT_FALSE(Has(states, "Missed"));
   EXPECT_EQ((*json)["finalState"], "Complete");
   EXPECT_EQ((*json)["songId"], kSong);
-  // Long notes are not placed on the track yet; every note that falls is eaten.
-  const int placed = (*json)["notes"].get<int>() - (*json)["longNotes"].get<int>();
+  // Every note of the chart falls, long notes included, and is eaten.
+  const int placed = (*json)["notes"].get<int>();
   EXPECT_GT(placed, 50);
   EXPECT_EQ((*json)["notesEaten"], placed);
   EXPECT_GE((*json)["score"].get<int>(), placed);

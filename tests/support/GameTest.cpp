@@ -23,12 +23,10 @@
 #include "songs/DownloadManager.h"
 #include "songs/PreviewManager.h"
 #include "songs/SongManager.h"
-#include "track/BonusCoinPattern.h"
 #include "track/EatableCollection.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
 #include "track/EatableObject.h"
-#include "track/EatableStar.h"
 #include "track/EventEatableObject.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/LongNote.h"
@@ -93,7 +91,6 @@ void ResetTrackStatics() {
   LongNotePool::isDebug = false;
   EatableStar::OnCatHitStar.Clear();
   EventEatableObject::OnTokenEaten.Clear();
-  BonusCoin::OnBonusCoinEaten.Clear();
   EatableGenerator2::OnStarRelativePositionUpdated.Clear();
   EatableGenerator2::eventEatableObject = nullptr;
   EatableGenerator2::maxTokenPerSong = 0;

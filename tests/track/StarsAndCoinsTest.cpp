@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "run/BonusCoinRewardManager.h"
+#include "run/EatableStar.h"
 #include "run/GameplaySceneTesterSetting.h"
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
 #include "support/TrackTestKit.h"
-#include "track/BonusCoinPattern.h"
 #include "track/EatableGenerator2.h"
-#include "track/EatableStar.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/SongPlayer.h"
 
@@ -111,9 +112,9 @@ TEST_F(TrackEndTest, RunWithBonusCoinsStillEndsBehindTheLastCoin) {
     for (int i = 0; i < 3; ++i) {
       auto* coinObject = engine::GameObject::Create("Coin", root);
       coinObject->transform().SetLocalPosition({0.0f, static_cast<float>(i), 0.0f});
-      coinObject->AddComponent<BonusCoin>()->lane = i;
+      coinObject->AddComponent<BonusCoin>()->lane = static_cast<HelperNoteFormat::LaneType>(i);
     }
-    root->AddComponent<BonusCoinPattern>();
+    root->AddComponent<BonusCoinPattern>()->_leftSide = engine::Ref<engine::Transform>(&root->transform());
     return root;
   };
   ASSERT_TRUE(LoadAudio(MakeSong("a", 12.0, 2000)));
@@ -124,7 +125,11 @@ TEST_F(TrackEndTest, RunWithBonusCoinsStillEndsBehindTheLastCoin) {
   ASSERT_NE(pattern, nullptr);
   EXPECT_EQ(rig.generator->CountNote(), 3);
   ASSERT_NE(rig.generator->EndSongBar(), nullptr);
-  EXPECT_GT(rig.generator->EndSongBar()->transform().position().y, pattern->GetComponent<BonusCoinPattern>()->TopY());
+  float topCoin = -1e9f;
+  for (const auto& coin : pattern->GetComponent<BonusCoinPattern>()->GetCoins()) {
+    topCoin = std::max(topCoin, coin->transform().position().y);
+  }
+  EXPECT_GT(rig.generator->EndSongBar()->transform().position().y, topCoin);
   EXPECT_NE(rig.generator->EndSongBar()->GetComponent<LastNoteHitSignifier>(), nullptr);
   ASSERT_TRUE(host->StepUntil([&] { return ends > 0; }, 60 * 12));
 }
