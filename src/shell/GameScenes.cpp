@@ -8,12 +8,14 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
 #include "run/GameplayRig.h"
+#include "run/ResultScreen.h"
 #include "shell/CameraAspect.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
 #include "shell/StatesManager.h"
 #include "songs/SongManager.h"
 #include "track/TrackRig.h"
+#include "ui/CanvasMenuGameplay.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ void BuildMain(engine::Scene&) {
   cameraObject->AddComponent<CameraAspect>();
   TrackRig::Build();
   GameplayRig::Build();
+  // The UI hub; of its screens only the result's payment exists so far.
+  auto* hub = engine::GameObject::Create("CanvasMenuGameplay");
+  hub->AddComponent<CanvasMenuGameplay>();
+  hub->AddComponent<ResultScreen>();
   if (MainExtras()) MainExtras()();
 }
 

@@ -7,9 +7,15 @@ class CanvasMenuGameplay : public engine::Component {
  public:
   static inline engine::Ref<CanvasMenuGameplay> instance;
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
   void OpenSongs();
   void OpenShop();
   int songsOpened = 0;
   int shopOpened = 0;
+
+ private:
+  // Shows the result of a finished run and hides it when the next one starts or the menu returns.
+  void OnGameStateChanged(int state);
 };

@@ -51,7 +51,8 @@ TEST(AutoplayRun, BothFingersStartTheSongAndEveryPlacedNoteIsEatenToComplete) {
   EXPECT_EQ((*json)["lives"], 1);
   EXPECT_TRUE(json->contains("stars"));
   EXPECT_TRUE(json->contains("totalStars"));
-  EXPECT_TRUE(json->contains("coins"));
+  // The run paid its score into the wallet (a fresh install starts with none).
+  EXPECT_EQ((*json)["coins"], (*json)["score"]);
 }
 
 TEST(AutoplayRun, OneMissedNoteWithOneLifeOpensTheRevive) {
