@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
       if (auto rc = RunWindow(options)) return *rc;
     } else {
       std::printf("dravonquil: no display found; running the headless autoplay demo instead\n");
+      std::fflush(stdout);
     }
     options.headless = true;
     options.autoplay = true;
