@@ -11,6 +11,7 @@
 #include "track/EatableMove.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/NoteThemeSO.h"
+#include "track/SongPlayer.h"
 
 using GameState = StatesManager::GameState;
 
@@ -172,4 +173,19 @@ void EatableObject::InvokeRelease() {
 
 void EatableObject::TestSync() const {
   if (noteSyncTester) noteSyncTester(noteData.timeSinceMidiPlayed);
+}
+
+std::optional<EatableObject::SyncError> EatableObject::MeasureSyncError() const {
+  EatableGenerator2* generator = EatableGenerator2::instance.Get();
+  SongPlayer* player = SongPlayer::instance.Get();
+  GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
+  if (!generator || !player || !tuning) return std::nullopt;
+  const float expected = EatableGenerator2::GetNotePositionYAtSongTime(
+      noteData, generator->SyncBarY(), static_cast<float>(player->GetSongTime()), player->CurAudioPitch(),
+      EatableGenerator2::LatencySeconds());
+  const float speed = tuning->NotesMoveSpeed();
+  const float err = speed > 0.0f ? (transform().position().y - expected) / speed : 0.0f;
+  GameSystem::Log(engine::Format("{0} Expected World Pos Y = {1}, Time Err = {2} sec", noteData.index, expected, err),
+                  LogLevel::Warning);
+  return SyncError{expected, err};
 }

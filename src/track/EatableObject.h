@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,14 @@ class EatableObject : public engine::Component {
   double Timestamp() const { return timestamp; }
 
  protected:
+  // Where the song clock says this object should be now, and how far (in seconds of fall) it is
+  // from there; logged for the sync checks. Nothing when the scene lacks its track parts.
+  struct SyncError {
+    float expectedY = 0.0f;
+    float timeError = 0.0f;
+  };
+  std::optional<SyncError> MeasureSyncError() const;
+
   void SetColliderEnabled(bool on);
   // Counts the object as eaten; the last valid note eaten raises OnLastNoteHit.
   void CountAsEaten();

@@ -113,16 +113,6 @@ void ShortNote::OnReleaseToPool() {
 }
 
 float ShortNote::CalculateErrTime() const {
-  EatableGenerator2* generator = EatableGenerator2::instance.Get();
-  SongPlayer* player = SongPlayer::instance.Get();
-  GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
-  if (!generator || !player || !tuning) return 0.0f;
-  const float expected = EatableGenerator2::GetNotePositionYAtSongTime(
-      noteData, generator->SyncBarY(), static_cast<float>(player->GetSongTime()), player->CurAudioPitch(),
-      EatableGenerator2::LatencySeconds());
-  const float speed = tuning->NotesMoveSpeed();
-  const float err = speed > 0.0f ? (transform().position().y - expected) / speed : 0.0f;
-  GameSystem::Log(engine::Format("{0} Expected World Pos Y = {1}, Time Err = {2} sec", noteData.index, expected, err),
-                  LogLevel::Warning);
-  return err;
+  auto sync = MeasureSyncError();
+  return sync ? sync->timeError : 0.0f;
 }
