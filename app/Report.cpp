@@ -13,7 +13,7 @@
 #include "shell/StatesManager.h"
 #include "songs/SongManager.h"
 #include "track/EatableGenerator2.h"
-#include "track/HelperNoteFormat.h"
+#include "track/chart/HelperNoteFormat.h"
 
 std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   nlohmann::ordered_json report;
@@ -37,7 +37,7 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
     const auto& notes = generator->GetActiveNoteList();
     report["notes"] = notes.size();
     // Long notes as the track classifies them (they are placed once the long-note pool exists).
-    HelperNoteFormat* helper = HelperNoteFormat::instance();
+    HelperNoteFormat* helper = HelperNoteFormat::instance.Get();
     report["longNotes"] = std::count_if(notes.begin(), notes.end(), [helper](const NoteData& n) {
       return helper ? helper->GetNoteFormat(n).noteType == HelperNoteFormat::NoteType::Long : n.isLong;
     });

@@ -16,8 +16,8 @@
 #include "platform/sdl/SdlHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
-#include "shell/GameScenes.h"
 #include "shell/StatesManager.h"
+#include "shell/startup/GameScenes.h"
 #include "track/SongPlayer.h"
 
 namespace {
@@ -53,6 +53,12 @@ bool ShotAtFrame(const AppOptions& options, long long frame) {
   return !options.screenshotFile.empty() && options.screenshotFrame && *options.screenshotFrame == frame;
 }
 
+// The options that shape the game itself; its state lives in the engine, so this follows the host.
+void ConfigureGame(const AppOptions& options) {
+  GameplayRig::requestedSongId = options.songId;
+  if (options.autoplay) SetMainSceneExtras(AutoplayDriver::AttachToRun);
+}
+
 int RunHeadless(const AppOptions& options) {
   platform::HeadlessHost::Options hostOptions;
   hostOptions.deltaTime = options.deltaTime;
@@ -65,6 +71,7 @@ int RunHeadless(const AppOptions& options) {
     host.AttachRenderer();
     if (options.screenshotFrame) host.ScreenshotAtFrame(options.screenshotFile, *options.screenshotFrame);
   }
+  ConfigureGame(options);
   host.engine().scenes().LoadScene(kStartSceneName);
 
   const bool limited = options.frames || options.seconds;
@@ -109,6 +116,7 @@ std::optional<int> RunWindow(const AppOptions& options) {
     return std::nullopt;
   }
   auto started = std::chrono::steady_clock::now();
+  ConfigureGame(options);
   host.engine().scenes().LoadScene(kStartSceneName);
   auto& time = host.engine().time();
   bool shotWritten = false;
@@ -152,9 +160,7 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleLevel(level);
   }
   RegisterGameScenes();
-  GameplayRig::requestedSongId = options.songId;
   if (!options.headless && !HasDisplay()) options.autoplay = true;
-  if (options.autoplay) SetMainSceneExtras(AutoplayDriver::AttachToRun);
   if (!options.headless) {
     if (HasDisplay()) {
       if (auto rc = RunWindow(options)) return *rc;

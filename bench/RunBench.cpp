@@ -8,8 +8,8 @@
 #include "platform/headless/HeadlessHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
-#include "shell/GameScenes.h"
 #include "shell/StatesManager.h"
+#include "shell/startup/GameScenes.h"
 #include "support/TempFolder.h"
 #include "track/SongPlayer.h"
 

@@ -26,7 +26,7 @@
 #include "track/SongPlayer.h"
 #include "track/TrackRig.h"
 #include "track/VFXFloor.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 // Every allocation of the process is counted, so a steady-state frame can be checked for them.
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "shell/AudioDeviceDesktop.h"
+#include "shell/audio/AudioDeviceDesktop.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::QuietLog();

@@ -2,7 +2,7 @@
 #include <span>
 
 #include "FuzzSupport.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::QuietLog();

@@ -157,14 +157,6 @@ std::string CurrencyManager::FormatN0(int value) {
   return negative ? "-" + out : out;
 }
 
-void CurrencyManager::ResetForTests() {
-  isInitialized = false;
-  _currencyData.clear();
-  _activities.clear();
-  _cycleData.clear();
-  onValueUpdate.Clear();
-}
-
 void CurrencyManager::OnEnable() {
   valueHandle_ = onValueUpdate.Add([this](CurrencyType currency, int value) { UpdateValue(currency, value); });
   SetValue(GetCurrencyValue(type));

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
+#include "engine/Shared.h"
 
 enum class CurrencyType { Coin = 0 };
 enum class CurrencyActivity { None = 0, Income = 1, Outcome = 2 };
@@ -41,8 +42,18 @@ class CurrencyManager : public engine::Component {
   static inline const std::string KEY_CURRENCY_ACTIVITY = "currency.activity.";
   static inline const std::string KEY_CURRENCY_CYCLE = "currency.cycle.";
 
+ private:
+  struct State {
+    engine::Event<CurrencyType, int> onValueUpdate;
+    bool isInitialized = false;
+    std::map<CurrencyType, int> _currencyData;
+    std::map<CurrencyType, CurrencyActivity> _activities;
+    std::map<CurrencyType, int> _cycleData;
+  };
+
+ public:
   // Currency and its new balance.
-  static inline engine::Event<CurrencyType, int> onValueUpdate;
+  static constexpr engine::Shared<&State::onValueUpdate> onValueUpdate{};
 
   static void Initialize();
   static bool IsInitialized() { return isInitialized; }
@@ -59,8 +70,6 @@ class CurrencyManager : public engine::Component {
   static void UpdateCurrency(CurrencyType currencyType);
   // "N0" in the en-US culture: 1000000 reads 1,000,000.
   static std::string FormatN0(int value);
-  // Forgets the loaded wallet so the next use reads stored preferences again.
-  static void ResetForTests();
 
   // The counter widget.
   CurrencyType type = CurrencyType::Coin;
@@ -79,10 +88,10 @@ class CurrencyManager : public engine::Component {
   engine::Vector3 IconPos() const;
 
  private:
-  static inline bool isInitialized = false;
-  static inline std::map<CurrencyType, int> _currencyData;
-  static inline std::map<CurrencyType, CurrencyActivity> _activities;
-  static inline std::map<CurrencyType, int> _cycleData;
+  static constexpr engine::Shared<&State::isInitialized> isInitialized{};
+  static constexpr engine::Shared<&State::_currencyData> _currencyData{};
+  static constexpr engine::Shared<&State::_activities> _activities{};
+  static constexpr engine::Shared<&State::_cycleData> _cycleData{};
 
   engine::EventHandle valueHandle_ = 0;
 };

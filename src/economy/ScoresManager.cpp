@@ -14,8 +14,7 @@
 #include "shell/SettingManager.h"
 #include "songs/SongInfo.h"
 #include "songs/SongManager.h"
-#include "track/SongPlayer.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 namespace {
 
@@ -54,7 +53,8 @@ void ScoresManager::Start() {
 
 void ScoresManager::Update() {
   if (CurrentState() != GameState::Playing) return;
-  if (SongPlayer* player = SongPlayer::instance.Get()) UpdateLastNoteDuringPlaying(player->GetSongTime());
+  std::optional<double> time = songTimeSource ? songTimeSource() : std::nullopt;
+  if (time) UpdateLastNoteDuringPlaying(*time);
 }
 
 void ScoresManager::OnDisable() {
@@ -216,12 +216,4 @@ void ScoresManager::UpdateTextStar(int x) {
   const int t = tempRecordedStar;
   tempRecordedStar = t - 1;
   OnValueUpdated.Invoke(std::max(0, GetTotalStar() - t + x));
-}
-
-void ScoresManager::ResetForTests() {
-  tempRecordedStar = 0;
-  OnPlayerScoreThisSongChanged.Clear();
-  OnPlayerStarScoreThisSongChanged.Clear();
-  OnTotalStarUpdated.Clear();
-  OnValueUpdated.Clear();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <functional>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Shared.h"
 #include "shell/StatesManager.h"
-#include "track/NoteData.h"
+#include "track/chart/NoteData.h"
 
 class SongInfo;
 
@@ -21,15 +24,30 @@ class ScoresManager : public engine::Component {
   static inline const std::string TOTAL_STAR = "total_star";
   static constexpr int TOTAL_STAR_DEFAULT = -1;
 
-  static inline engine::Ref<ScoresManager> instance;
-  // Stars gained by the latest star-best record, counted down by the result screen.
-  static inline int tempRecordedStar = 0;
+ private:
+  struct State {
+    engine::Ref<ScoresManager> instance;
+    int tempRecordedStar = 0;
+    engine::Event<int> OnPlayerScoreThisSongChanged;
+    engine::Event<int> OnPlayerStarScoreThisSongChanged;
+    engine::Event<int, int> OnTotalStarUpdated;
+    engine::Event<int> OnValueUpdated;
+    std::function<std::optional<double>()> songTimeSource;
+  };
 
-  static inline engine::Event<int> OnPlayerScoreThisSongChanged;
-  static inline engine::Event<int> OnPlayerStarScoreThisSongChanged;
+ public:
+  // The song player's audio time while a song plays, empty without a player; registered by the
+  // game's wiring.
+  static constexpr engine::Shared<&State::songTimeSource> songTimeSource{};
+  static constexpr engine::Shared<&State::instance> instance{};
+  // Stars gained by the latest star-best record, counted down by the result screen.
+  static constexpr engine::Shared<&State::tempRecordedStar> tempRecordedStar{};
+
+  static constexpr engine::Shared<&State::OnPlayerScoreThisSongChanged> OnPlayerScoreThisSongChanged{};
+  static constexpr engine::Shared<&State::OnPlayerStarScoreThisSongChanged> OnPlayerStarScoreThisSongChanged{};
   // Old total, new total.
-  static inline engine::Event<int, int> OnTotalStarUpdated;
-  static inline engine::Event<int> OnValueUpdated;
+  static constexpr engine::Shared<&State::OnTotalStarUpdated> OnTotalStarUpdated{};
+  static constexpr engine::Shared<&State::OnValueUpdated> OnValueUpdated{};
 
   int score = 0;
   int starScore = 0;
@@ -72,8 +90,6 @@ class ScoresManager : public engine::Component {
   static void AddTotalStar(int x);
   static void UpdateTextStar(int x);
   static void ClearTempRecordedStar() { tempRecordedStar = 0; }
-
-  static void ResetForTests();
 
  private:
   void RefillNotes();

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/GameObject.h"
+#include "engine/Shared.h"
 
 namespace engine {
 
@@ -36,6 +37,28 @@ T* FindOrCreate(Ref<T>& slot) {
   T* created = g->AddComponent<T>();
   if (!slot) slot = Ref<T>(created);
   return slot.Get();
+}
+
+// An instance slot in the engine's process-wide state that makes its instance on first use:
+// Get() returns the live instance, or what Make() finds or creates.
+template <auto M, auto Make>
+class LazyInstance : public Shared<M> {
+ public:
+  using Shared<M>::operator=;
+  auto* Get() const {
+    if (auto* live = this->value().Get()) return live;
+    return Make();
+  }
+};
+
+// The same for a slot kept in the engine's process-wide state.
+template <auto M, class T>
+bool ClaimSingleton(const Shared<M>& slot, T* self, bool keepAcrossLoads, bool destroyLaterCopy) {
+  return ClaimSingleton(slot.value(), self, keepAcrossLoads, destroyLaterCopy);
+}
+template <auto M>
+auto* FindOrCreate(const Shared<M>& slot) {
+  return FindOrCreate(slot.value());
 }
 
 }  // namespace engine

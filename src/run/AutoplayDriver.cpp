@@ -13,7 +13,7 @@
 #include "run/CatMovement.h"
 #include "run/GameplayRig.h"
 #include "run/GameplaySceneManager.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/SettingManager.h"
 #include "shell/StatesManager.h"
 #include "track/EatableGenerator2.h"

@@ -8,8 +8,12 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Prefabs.h"
+#include "engine/Shared.h"
 #include "shell/StatesManager.h"
-#include "track/HelperNoteFormat.h"
+#include "track/BasketAnimBar.h"
+#include "track/BonusCoin.h"
+#include "track/BonusCoinPattern.h"
+#include "track/chart/HelperNoteFormat.h"
 
 namespace engine {
 class Transform;
@@ -18,58 +22,31 @@ class BoxCollider2D;
 }  // namespace engine
 class CatBodyLogicCollision;
 
-// Marks the end-of-song bonus bar: the cat that eats it shows its basket.
-class BasketAnimBar : public engine::Component {
- public:
-  bool WantsUpdate() const override { return false; }
-};
-
-// One bonus coin of a pattern.
-class BonusCoin : public engine::Component {
- public:
-  static inline float FadeTimeVFX = 0.5f;
-  HelperNoteFormat::LaneType lane = HelperNoteFormat::LaneType::None;
-  engine::Ref<engine::SpriteRenderer> coinImage;
-  bool isLastCoin = false;
-
-  bool WantsUpdate() const override { return false; }
-  void OnDestroy() override;
-  HelperNoteFormat::LaneType GetLane() const { return lane; }
-  void StartFadingOnMiss(bool destroyAfterFading);
-  void DisappearFade(bool destroyAfterFading);
-};
-
-// The root of a coin pattern: its coins, the left half's first, and their lane placement.
-class BonusCoinPattern : public engine::Component {
- public:
-  engine::Ref<engine::Transform> _leftSide;
-  engine::Ref<engine::Transform> _rightSide;
-
-  bool WantsUpdate() const override { return false; }
-  void Awake() override { GetCoins(); }
-  const std::vector<engine::Ref<BonusCoin>>& GetCoins();
-  // Moves every coin to the x of its lane (lanes 1 to 4, halves between 1-2 and 3-4).
-  void UpdateLanePositionX(float lane1, float lane2, float lane3, float lane4);
-  engine::Vector3 GetLastCoinWorldPosition();
-  bool HaveNullCoin();
-
- private:
-  std::vector<engine::Ref<BonusCoin>> _bonusCoins;
-};
-
 // End-of-song bonus coins: which pattern a song gets and what a caught coin means.
 class BonusCoinRewardManager : public engine::Component {
+ private:
+  struct State {
+    bool IS_BONUS_COIN_ACTIVE = true;
+    int BONUS_SCORE_AMOUNT = 5;
+    float TIME_SPAWN_AFTER_LAST_NOTE = 1.0f;
+    engine::Ref<BonusCoinRewardManager> instance;
+    bool LastCoinCollected = false;
+    bool EnableEventGameplay = false;
+    std::vector<engine::Prefabs::Builder> _eventBonusPatterns;
+    std::function<bool()> songsTutorialPassed;
+  };
+
  public:
-  static inline bool IS_BONUS_COIN_ACTIVE = true;
-  static inline int BONUS_SCORE_AMOUNT = 5;
-  static inline float TIME_SPAWN_AFTER_LAST_NOTE = 1.0f;
-  static inline engine::Ref<BonusCoinRewardManager> instance;
+  static constexpr engine::Shared<&State::IS_BONUS_COIN_ACTIVE> IS_BONUS_COIN_ACTIVE{};
+  static constexpr engine::Shared<&State::BONUS_SCORE_AMOUNT> BONUS_SCORE_AMOUNT{};
+  static constexpr engine::Shared<&State::TIME_SPAWN_AFTER_LAST_NOTE> TIME_SPAWN_AFTER_LAST_NOTE{};
+  static constexpr engine::Shared<&State::instance> instance{};
   // The last bonus coin of the song was eaten; cleared on Home and Restart.
-  static inline bool LastCoinCollected = false;
-  static inline bool EnableEventGameplay = false;
-  static inline std::vector<engine::Prefabs::Builder> _eventBonusPatterns;
+  static constexpr engine::Shared<&State::LastCoinCollected> LastCoinCollected{};
+  static constexpr engine::Shared<&State::EnableEventGameplay> EnableEventGameplay{};
+  static constexpr engine::Shared<&State::_eventBonusPatterns> _eventBonusPatterns{};
   // Whether the player has passed the song-list tutorial; the stored tutorial flag until the guide says.
-  static inline std::function<bool()> songsTutorialPassed;
+  static constexpr engine::Shared<&State::songsTutorialPassed> songsTutorialPassed{};
 
   std::vector<engine::Prefabs::Builder> _patternTemplates;
   engine::Prefabs::Builder patternTutorial;
@@ -93,10 +70,17 @@ class BonusCoinRewardManager : public engine::Component {
 
 // The basket of a cat: catches bonus coins while the cat may eat.
 class CatEatBonusCoin : public engine::Component {
+ private:
+  struct State {
+    engine::Event<BonusCoin*> OnCoinCollected;
+    engine::Event<> OnBonusCollected;
+    bool EnableEventGameplay = false;
+  };
+
  public:
-  static inline engine::Event<BonusCoin*> OnCoinCollected;
-  static inline engine::Event<> OnBonusCollected;
-  static inline bool EnableEventGameplay = false;
+  static constexpr engine::Shared<&State::OnCoinCollected> OnCoinCollected{};
+  static constexpr engine::Shared<&State::OnBonusCollected> OnBonusCollected{};
+  static constexpr engine::Shared<&State::EnableEventGameplay> EnableEventGameplay{};
 
   engine::Ref<CatBodyLogicCollision> _logicBody;
 

@@ -6,8 +6,9 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "shell/StatesManager.h"
-#include "track/NoteData.h"
+#include "track/chart/NoteData.h"
 
 class CatMovement;
 class EatableObject;
@@ -22,8 +23,15 @@ class CatBodyLogicCollision : public engine::Component {
  public:
   static constexpr float cutOffDistanceInvokeEndLongNoteAnim = 1.0f;
 
-  static inline engine::Event<const NoteData&> OnCatEatANote;
-  static inline engine::Event<> OnEndingBonus;
+ private:
+  struct State {
+    engine::Event<const NoteData&> OnCatEatANote;
+    engine::Event<> OnEndingBonus;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::OnCatEatANote> OnCatEatANote{};
+  static constexpr engine::Shared<&State::OnEndingBonus> OnEndingBonus{};
   engine::Event<EatableObject*> onCatEatingShortNoteLogicEvent;
   engine::Event<EatableObject*, int> onCatEatingLongNoteStart;
   engine::Event<EatableObject*> onCatExitCollision;

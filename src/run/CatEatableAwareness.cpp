@@ -6,8 +6,8 @@
 #include "engine/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "run/CatMovement.h"
-#include "run/EatableStar.h"
 #include "track/EatableObject.h"
+#include "track/EatableStar.h"
 #include "track/SongPlayer.h"
 
 void CatEatableAwareness::Update() {

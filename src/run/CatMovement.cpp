@@ -11,13 +11,13 @@
 #include "engine/routine/Waits.h"
 #include "engine/tween/Tweens.h"
 #include "run/CatSwipeControl.h"
-#include "run/GameplaySceneTesterSetting.h"
 #include "run/ICharacterFacing.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
-#include "track/NoteData.h"
 #include "track/SongPlayer.h"
+#include "track/chart/NoteData.h"
 
 using GameState = StatesManager::GameState;
 using LaneType = HelperNoteFormat::LaneType;
@@ -56,9 +56,11 @@ void CatMovement::OnDisable() {
   StatesManager::OnGameStateChanged.Remove(stateHandle_);
   GameplaySceneTesterSetting::OnSettingUpdate.Remove(settingHandle_);
   SongPlayer::OnSongEnd.Remove(songEndHandle_);
-  (isLeft ? CatSwipeControl::OnPointerLeftDown : CatSwipeControl::OnPointerRightDown).Remove(downHandle_);
-  (isLeft ? CatSwipeControl::OnPointerLeftUp : CatSwipeControl::OnPointerRightUp).Remove(upHandle_);
-  (isLeft ? CatSwipeControl::OnPointerLeftMove : CatSwipeControl::OnPointerRightMove).Remove(moveHandle_);
+  (isLeft ? CatSwipeControl::OnPointerLeftDown.value() : CatSwipeControl::OnPointerRightDown.value())
+      .Remove(downHandle_);
+  (isLeft ? CatSwipeControl::OnPointerLeftUp.value() : CatSwipeControl::OnPointerRightUp.value()).Remove(upHandle_);
+  (isLeft ? CatSwipeControl::OnPointerLeftMove.value() : CatSwipeControl::OnPointerRightMove.value())
+      .Remove(moveHandle_);
 }
 
 void CatMovement::ReadSettings() {
@@ -251,10 +253,11 @@ void CatMovement::ShowBasket() {
   if (!b) return;
   const bool useEvent = isSetupEventSprite;
   if (engine::SpriteRenderer* r = basketSpriteRenderer.Get())
-    r->sprite = useEvent ? basketEventSprite : themeBasketSprite;
-  if (engine::SpriteRenderer* r = feetSpriteRenderer.Get()) r->sprite = useEvent ? feetEventSprite : themeFeetSprite;
+    r->sprite = useEvent ? basketEventSprite.value() : themeBasketSprite.value();
+  if (engine::SpriteRenderer* r = feetSpriteRenderer.Get())
+    r->sprite = useEvent ? feetEventSprite.value() : themeFeetSprite.value();
   if (engine::SpriteRenderer* r = effectSpriteRenderer.Get())
-    r->sprite = useEvent ? effectEventSprite : themeEffectSprite;
+    r->sprite = useEvent ? effectEventSprite.value() : themeEffectSprite.value();
   b->SetActive(true);
   engine::Transform& t = b->transform();
   t.SetLocalScale({0, 0, 0});
@@ -306,7 +309,7 @@ void CatMovement::MoveTo(float target) {
 }
 
 void CatMovement::OnObjectHitFloor(const NoteData& note) {
-  const HelperNoteFormat* format = HelperNoteFormat::instance();
+  const HelperNoteFormat* format = HelperNoteFormat::instance.Get();
   missedLane = format ? format->GetNoteFormat(note, HelperNoteFormat::NoteType::None).noteLane : LaneType::None;
 }
 

@@ -6,10 +6,11 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "engine/render/Sprite.h"
 #include "engine/routine/Routine.h"
 #include "shell/StatesManager.h"
-#include "track/HelperNoteFormat.h"
+#include "track/chart/HelperNoteFormat.h"
 
 class NoteData;
 namespace engine {
@@ -30,13 +31,25 @@ class CatMovement : public engine::Component {
   static constexpr float epsilonRotate = 0.1f;
   static constexpr float mountOffset = 0.125f;
 
-  static inline engine::SpritePtr basketEventSprite;
-  static inline engine::SpritePtr feetEventSprite;
-  static inline engine::SpritePtr effectEventSprite;
-  static inline engine::SpritePtr themeBasketSprite;
-  static inline engine::SpritePtr themeFeetSprite;
-  static inline engine::SpritePtr themeEffectSprite;
-  static inline bool isSetupEventSprite = false;
+ private:
+  struct State {
+    engine::SpritePtr basketEventSprite;
+    engine::SpritePtr feetEventSprite;
+    engine::SpritePtr effectEventSprite;
+    engine::SpritePtr themeBasketSprite;
+    engine::SpritePtr themeFeetSprite;
+    engine::SpritePtr themeEffectSprite;
+    bool isSetupEventSprite = false;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::basketEventSprite> basketEventSprite{};
+  static constexpr engine::Shared<&State::feetEventSprite> feetEventSprite{};
+  static constexpr engine::Shared<&State::effectEventSprite> effectEventSprite{};
+  static constexpr engine::Shared<&State::themeBasketSprite> themeBasketSprite{};
+  static constexpr engine::Shared<&State::themeFeetSprite> themeFeetSprite{};
+  static constexpr engine::Shared<&State::themeEffectSprite> themeEffectSprite{};
+  static constexpr engine::Shared<&State::isSetupEventSprite> isSetupEventSprite{};
 
   // Set by the scene.
   bool isLeft = true;

@@ -10,7 +10,7 @@
 #include "engine/routine/Waits.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/GameSystem.h"
-#include "ui/CanvasUtil.h"
+#include "ui/base/CanvasUtil.h"
 
 namespace {
 
@@ -27,24 +27,24 @@ void CatSwipeControl::Awake() {
 }
 
 void CatSwipeControl::OnEnable() {
-  (swipeType == SwipeType::LEFT ? leftArea_ : rightArea_) = engine::Ref<CatSwipeControl>(this);
+  (swipeType == SwipeType::LEFT ? leftArea_.value() : rightArea_.value()) = engine::Ref<CatSwipeControl>(this);
   stateHandle_ = StatesManager::OnGameStateChanged.Add([this](StatesManager::GameState s) { OnGameStateChanged(s); });
 }
 
 void CatSwipeControl::OnDisable() {
   StatesManager::OnGameStateChanged.Remove(stateHandle_);
   stateHandle_ = 0;
-  auto& area = swipeType == SwipeType::LEFT ? leftArea_ : rightArea_;
+  auto& area = swipeType == SwipeType::LEFT ? leftArea_.value() : rightArea_.value();
   if (area.Get() == this) area.Reset();
 }
 
 void CatSwipeControl::OnDestroy() {
-  auto& area = swipeType == SwipeType::LEFT ? leftArea_ : rightArea_;
+  auto& area = swipeType == SwipeType::LEFT ? leftArea_.value() : rightArea_.value();
   if (area.Get() == this) area.Reset();
 }
 
 CatSwipeControl* CatSwipeControl::Area(SwipeType type) {
-  return (type == SwipeType::LEFT ? leftArea_ : rightArea_).Get();
+  return (type == SwipeType::LEFT ? leftArea_.value() : rightArea_.value()).Get();
 }
 
 void CatSwipeControl::OnPointerDown(engine::PointerEventData& eventData) {
@@ -70,7 +70,7 @@ void CatSwipeControl::OnDrag(engine::PointerEventData& eventData) {
   // A second finger on a held side must not steer the cat the first one holds.
   if (eventData.pointerId != registeredPointerID) return;
   const engine::Vector2 delta = eventData.delta * CanvasUtil::scaleFactor;
-  (swipeType == SwipeType::LEFT ? OnPointerLeftMove : OnPointerRightMove).Invoke(delta);
+  (swipeType == SwipeType::LEFT ? OnPointerLeftMove.value() : OnPointerRightMove.value()).Invoke(delta);
 }
 
 void CatSwipeControl::OnPointerUp(engine::PointerEventData& eventData) {

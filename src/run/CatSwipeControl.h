@@ -6,6 +6,7 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "engine/ui/EventInterfaces.h"
 #include "shell/LogLevel.h"
 #include "shell/StatesManager.h"
@@ -31,18 +32,34 @@ class CatSwipeControl : public engine::Component,
   // Summed movement, in pixels, above which a gesture over the cat counts as a swipe.
   static constexpr float ABS_DELTA_MOVE_REQUIRED = 100.0f;
 
+ private:
+  struct State {
+    engine::Event<engine::Vector2> OnPointerLeftMove;
+    engine::Event<engine::Vector2> OnPointerRightMove;
+    engine::Event<> OnPointerLeftDown;
+    engine::Event<> OnPointerRightDown;
+    engine::Event<> OnPointerLeftUp;
+    engine::Event<> OnPointerRightUp;
+    std::optional<engine::PointerEventData> leftTouch;
+    std::optional<engine::PointerEventData> rightTouch;
+    bool isEnabled = true;
+    engine::Ref<CatSwipeControl> leftArea_;
+    engine::Ref<CatSwipeControl> rightArea_;
+  };
+
+ public:
   // Movement of the holding finger since its last drag event, in reference-canvas units.
-  static inline engine::Event<engine::Vector2> OnPointerLeftMove;
-  static inline engine::Event<engine::Vector2> OnPointerRightMove;
-  static inline engine::Event<> OnPointerLeftDown;
-  static inline engine::Event<> OnPointerRightDown;
-  static inline engine::Event<> OnPointerLeftUp;
-  static inline engine::Event<> OnPointerRightUp;
+  static constexpr engine::Shared<&State::OnPointerLeftMove> OnPointerLeftMove{};
+  static constexpr engine::Shared<&State::OnPointerRightMove> OnPointerRightMove{};
+  static constexpr engine::Shared<&State::OnPointerLeftDown> OnPointerLeftDown{};
+  static constexpr engine::Shared<&State::OnPointerRightDown> OnPointerRightDown{};
+  static constexpr engine::Shared<&State::OnPointerLeftUp> OnPointerLeftUp{};
+  static constexpr engine::Shared<&State::OnPointerRightUp> OnPointerRightUp{};
   // The latest pointer-down of each side; empty once the side is released.
-  static inline std::optional<engine::PointerEventData> leftTouch;
-  static inline std::optional<engine::PointerEventData> rightTouch;
+  static constexpr engine::Shared<&State::leftTouch> leftTouch{};
+  static constexpr engine::Shared<&State::rightTouch> rightTouch{};
   // Off while a tutorial spotlight shows; lifts are handled all the same.
-  static inline bool isEnabled = true;
+  static constexpr engine::Shared<&State::isEnabled> isEnabled{};
 
   // Set by the scene.
   SwipeType swipeType = SwipeType::LEFT;
@@ -91,6 +108,6 @@ class CatSwipeControl : public engine::Component,
   void ForceOffsetSign();
 
   engine::EventHandle stateHandle_ = 0;
-  static inline engine::Ref<CatSwipeControl> leftArea_;
-  static inline engine::Ref<CatSwipeControl> rightArea_;
+  static constexpr engine::Shared<&State::leftArea_> leftArea_{};
+  static constexpr engine::Shared<&State::rightArea_> rightArea_{};
 };

@@ -17,10 +17,10 @@
 #include "run/CatEatableAwareness.h"
 #include "run/CatMovement.h"
 #include "run/CatSwipeControl.h"
-#include "run/EatableStar.h"
 #include "run/GameplaySceneManager.h"
 #include "shell/GameSystem.h"
 #include "songs/SongManager.h"
+#include "track/EatableStar.h"
 #include "track/SongPlayer.h"
 
 namespace {
@@ -35,7 +35,8 @@ class GameplaySongLoader : public engine::Component {
         SongManager::isTutorial = false;
         SongManager::SetCurrentSong(song, false);
       } else {
-        GameSystem::Log("Unknown song " + GameplayRig::requestedSongId + "; playing the current song", LogLevel::Error);
+        GameSystem::Log("Unknown song " + GameplayRig::requestedSongId.value() + "; playing the current song",
+                        LogLevel::Error);
       }
     }
     SongRef song = SongManager::GetCurrentSongNotNull();

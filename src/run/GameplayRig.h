@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Object.h"
+#include "engine/Shared.h"
 
 namespace engine {
 class GameObject;
@@ -34,10 +35,17 @@ struct GameplayRig {
   static constexpr float kMouthWidth = 0.8f;
   static constexpr float kMouthHeight = 0.3f;
 
+ private:
+  struct State {
+    std::string requestedSongId;
+    bool songLoadPending = false;
+  };
+
+ public:
   // A song id to play instead of the current song (the command line's choice); empty for none.
-  static inline std::string requestedSongId;
+  static constexpr engine::Shared<&State::requestedSongId> requestedSongId{};
   // The scene's song load has been asked for and has not reported back yet.
-  static inline bool songLoadPending = false;
+  static constexpr engine::Shared<&State::songLoadPending> songLoadPending{};
   // Steps frames until the scene's song load reports back and no audio worker runs, at most
   // maxRealSeconds of wall-clock time, so that no decoder is left running at shutdown.
   static void FinishSongLoad(const std::function<void()>& step, double maxRealSeconds = 10.0);

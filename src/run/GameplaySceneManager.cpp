@@ -21,7 +21,7 @@
 #include "track/LastNoteHitSignifier.h"
 #include "track/SongPlayer.h"
 #include "track/VFXFloor.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 using GameState = StatesManager::GameState;
 using SettingName = SettingManager::SettingName;

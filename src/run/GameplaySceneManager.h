@@ -6,9 +6,10 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "shell/LogLevel.h"
 #include "shell/StatesManager.h"
-#include "track/NoteData.h"
+#include "track/chart/NoteData.h"
 
 class CatCharacter;
 class EatableObject;
@@ -19,11 +20,20 @@ class GameplaySceneManager : public engine::Component {
  public:
   using GameState = StatesManager::GameState;
 
-  static inline engine::Ref<GameplaySceneManager> instance;
+ private:
+  struct State {
+    engine::Ref<GameplaySceneManager> instance;
+    bool EnableEventGameplay = false;
+    bool isGameStarted = false;
+    std::vector<std::function<void()>> OnGameLoaded;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::instance> instance{};
   // Called at the end of the first frame.
-  static inline std::vector<std::function<void()>> OnGameLoaded;
+  static constexpr engine::Shared<&State::OnGameLoaded> OnGameLoaded{};
   // The current run is event gameplay.
-  static inline bool EnableEventGameplay = false;
+  static constexpr engine::Shared<&State::EnableEventGameplay> EnableEventGameplay{};
   static constexpr float IGNORE_TIME = 5.0f;
   static constexpr LogLevel _debugLevel = LogLevel::Warning;
   static constexpr LogLevel _warningLevel = LogLevel::Warning;
@@ -42,7 +52,7 @@ class GameplaySceneManager : public engine::Component {
   int currentLifes = 1;
   double lastMissedMidiTimeDouble = 0.0;
   bool ignoreNoteHit = false;
-  static inline bool isGameStarted = false;
+  static constexpr engine::Shared<&State::isGameStarted> isGameStarted{};
   NoteData _lastEatenNoteData;
   NoteData _lastMidiNote;
   int songProgress = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "engine/input/Input.h"
 
 class CatMovement;
@@ -15,8 +16,13 @@ class RectTransform;
 // left and the right cat by the half of the screen they lie in. The cats are still steered by
 // the steering areas' events; nothing reads these assignments yet.
 class InputManager : public engine::Component {
+ private:
+  struct State {
+    engine::Ref<InputManager> instance;
+  };
+
  public:
-  static inline engine::Ref<InputManager> instance;
+  static constexpr engine::Shared<&State::instance> instance{};
 
   // Set by the scene.
   bool newMovement = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Shared.h"
+
 // The ad gateway. Until the ad network stand-in is connected it keeps the capping clock only.
 class AdsManager {
  public:
@@ -10,5 +12,10 @@ class AdsManager {
   static double lastFsImpressionFromScreen() { return lastFsImpressionFromScreen_; }
 
  private:
-  static inline double lastFsImpressionFromScreen_ = 0.0;
+  struct State {
+    double lastFsImpressionFromScreen_ = 0.0;
+  };
+
+ private:
+  static constexpr engine::Shared<&State::lastFsImpressionFromScreen_> lastFsImpressionFromScreen_{};
 };

@@ -1,10 +1,10 @@
 #include "services/AnalyticsManager.h"
 
 #include "engine/storage/PlayerPrefs.h"
+#include "services/ButtonID.h"
 #include "services/TrackCounter.h"
 #include "shell/AudioDeviceInfo.h"
 #include "shell/GameSystem.h"
-#include "ui/ButtonID.h"
 
 std::string ToText(AdsLocation location) {
   switch (location) {
@@ -150,14 +150,4 @@ void AnalyticsManager::LogCoinEarn(int, CurrencyEarnLocation, int, int, int) {
 
 void AnalyticsManager::LogCoinSpend(int, const std::string&, CurrencySpendLocation, int, int, int) {
   Count("coin_spend");
-}
-
-void AnalyticsManager::ResetForTests() {
-  lastParams_.clear();
-  adLocation_ = AdsLocation::loading;
-  songLocation_ = ScreenLocation::building;
-  playType_ = PlayType::home;
-  songInfo.reset();
-  sent_.clear();
-  songDuration_ = 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Event.h"
+#include "engine/Shared.h"
 
 // Ad placements reported with advertisement events.
 enum class AdsLocation { home_screen = 0, loading = 3, gameplay = 4, building = 15 };
@@ -60,8 +61,20 @@ class AnalyticsManager {
   // The parameters of the last event sent under a name (tests read them).
   static std::map<std::string, std::string> lastParams(const std::string& name);
 
+ private:
+  struct State {
+    std::shared_ptr<SongInfo> songInfo;
+    AdsLocation adLocation_ = AdsLocation::loading;
+    ScreenLocation songLocation_ = ScreenLocation::building;
+    PlayType playType_ = PlayType::home;
+    std::map<std::string, int> sent_;
+    std::map<std::string, std::map<std::string, std::string>> lastParams_;
+    int songDuration_ = 0;
+  };
+
+ public:
   // The song the following song events describe.
-  static inline std::shared_ptr<SongInfo> songInfo;
+  static constexpr engine::Shared<&State::songInfo> songInfo{};
   static void SetSongParams(ScreenLocation location, PlayType playType);
   // "song_unlock" for the song; its counter goes up.
   static void SongUnlock(const SongInfo& song);
@@ -77,14 +90,13 @@ class AnalyticsManager {
   static ScreenLocation songLocation() { return songLocation_; }
   // Event name to the number of times it was sent in this process.
   static const std::map<std::string, int>& sentCounts() { return sent_; }
-  static void ResetForTests();
 
  private:
   static void Count(const std::string& name) { ++sent_[name]; }
-  static inline AdsLocation adLocation_ = AdsLocation::loading;
-  static inline ScreenLocation songLocation_ = ScreenLocation::building;
-  static inline PlayType playType_ = PlayType::home;
-  static inline std::map<std::string, int> sent_;
-  static inline std::map<std::string, std::map<std::string, std::string>> lastParams_;
-  static inline int songDuration_ = 0;
+  static constexpr engine::Shared<&State::adLocation_> adLocation_{};
+  static constexpr engine::Shared<&State::songLocation_> songLocation_{};
+  static constexpr engine::Shared<&State::playType_> playType_{};
+  static constexpr engine::Shared<&State::sent_> sent_{};
+  static constexpr engine::Shared<&State::lastParams_> lastParams_{};
+  static constexpr engine::Shared<&State::songDuration_> songDuration_{};
 };

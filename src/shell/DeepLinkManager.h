@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Shared.h"
 
 // Deep-link targets; the member name is the text of the link's "Navigate" entry.
 enum class DeeplinkScreen { None = 0, Room = 1, Song_list = 2, Shop_Cat = 4 };
@@ -12,11 +13,18 @@ std::string ToText(DeeplinkScreen screen);
 
 // Holds a deep-link target that arrived while loading and serves it once the menu is reached.
 class DeepLinkManager : public engine::Component {
+ private:
+  struct State {
+    DeeplinkScreen PendingNavigation = DeeplinkScreen::None;
+    engine::Event<DeeplinkScreen> onDeepLinkNavigate;
+    std::string PendingSongId;
+  };
+
  public:
-  static inline DeeplinkScreen PendingNavigation = DeeplinkScreen::None;
-  static inline engine::Event<DeeplinkScreen> onDeepLinkNavigate;
+  static constexpr engine::Shared<&State::PendingNavigation> PendingNavigation{};
+  static constexpr engine::Shared<&State::onDeepLinkNavigate> onDeepLinkNavigate{};
   // The value of the link's "song" entry; empty when there is none.
-  static inline std::string PendingSongId;
+  static constexpr engine::Shared<&State::PendingSongId> PendingSongId{};
 
   static std::string GetDeepLinkSongId() { return PendingSongId; }
 

@@ -14,7 +14,6 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "services/AdsManager.h"
 #include "shell/SettingManager.h"
 
 std::string ToText(SceneName scene) {
@@ -167,7 +166,7 @@ void GameSystem::ReloadLogLevel() {
 
 void GameSystem::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::UpArrow) || engine::Input::GetKeyDown(engine::KeyCode::DownArrow)) {
-    AdsManager::TestShowBanner(true);
+    if (testBannerKey) testBannerKey();
   }
 }
 
@@ -197,11 +196,4 @@ void GameSystem::TraceObjectPath(const engine::GameObject* object) {
   std::string path;
   for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
   engine::Log::Warning("Object Path:" + path);
-}
-
-void GameSystem::ResetForTests() {
-  canvasScale = 1.0f;
-  ratioScale = 1.0f;
-  lastVersion = currentVersion = SessionCount = 0;
-  FirebaseAvailable = GameStarted = false;
 }

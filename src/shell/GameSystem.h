@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Shared.h"
 #include "shell/LogLevel.h"
 
 // Scenes the game loads; Loading and Main both load "Main".
@@ -21,8 +22,24 @@ struct BuildConfig {
 // The core object kept for the whole process: the game's log filter, start-up check points,
 // version and launch bookkeeping, screen-fit factors and scene loading.
 class GameSystem : public engine::Component {
+ private:
+  struct State {
+    engine::Ref<GameSystem> Instance;
+    float canvasScale = 1.0f;
+    float ratioScale = 1.0f;
+    int lastVersion = 0;
+    int currentVersion = 0;
+    int SessionCount = 0;
+    bool FirebaseAvailable = false;
+    bool GameStarted = false;
+    engine::Event<bool> onApplicationFocus;
+    std::function<void()> testBannerKey;
+  };
+
  public:
-  static inline engine::Ref<GameSystem> Instance;
+  static constexpr engine::Shared<&State::Instance> Instance{};
+  // What the arrow keys do for testers (show the test banner); registered by the game's wiring.
+  static constexpr engine::Shared<&State::testBannerKey> testBannerKey{};
 
   static constexpr float refWidth = 1080.0f;
   static constexpr float refHeight = 1920.0f;
@@ -32,14 +49,14 @@ class GameSystem : public engine::Component {
   static inline const std::string LAST_VERSION = "last_version";
   static inline const std::string SESSION_COUNT = "session_count";
 
-  static inline float canvasScale = 1.0f;
-  static inline float ratioScale = 1.0f;
-  static inline int lastVersion = 0;
-  static inline int currentVersion = 0;
-  static inline int SessionCount = 0;
-  static inline bool FirebaseAvailable = false;
-  static inline bool GameStarted = false;
-  static inline engine::Event<bool> onApplicationFocus;
+  static constexpr engine::Shared<&State::canvasScale> canvasScale{};
+  static constexpr engine::Shared<&State::ratioScale> ratioScale{};
+  static constexpr engine::Shared<&State::lastVersion> lastVersion{};
+  static constexpr engine::Shared<&State::currentVersion> currentVersion{};
+  static constexpr engine::Shared<&State::SessionCount> SessionCount{};
+  static constexpr engine::Shared<&State::FirebaseAvailable> FirebaseAvailable{};
+  static constexpr engine::Shared<&State::GameStarted> GameStarted{};
+  static constexpr engine::Shared<&State::onApplicationFocus> onApplicationFocus{};
 
   // Set in the scene before the object starts.
   LogLevel logLevel = LogLevel::Warning;
@@ -74,7 +91,6 @@ class GameSystem : public engine::Component {
 
   // Computes both screen-fit factors for a screen size.
   static void ComputeScreenFit(float width, float height);
-  static void ResetForTests();
 
  private:
   void ReloadLogLevel();

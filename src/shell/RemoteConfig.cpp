@@ -1,7 +1,6 @@
 #include "shell/RemoteConfig.h"
 
 #include "engine/resources/Resources.h"
-#include "songs/SongManager.h"
 
 std::string RemoteConfig::GetStringConfig(const std::string& key) {
   if (key == "song_control") return LoadDefaultSongControl();
@@ -11,11 +10,6 @@ std::string RemoteConfig::GetStringConfig(const std::string& key) {
 std::string RemoteConfig::LoadJsonAsset(const std::string& name) {
   if (!engine::Resources::Exists("Json/" + name)) return {};
   return engine::Resources::LoadText("Json/" + name).value_or(std::string());
-}
-
-void RemoteConfig::ApplySongControl() {
-  if (!SongManager::IsInitialized()) return;
-  SongManager::ApplySongControl(GetStringConfig("song_control"));
 }
 
 // The tower catalogue has no remote prices to take until the tower is built.

@@ -1,5 +1,7 @@
 #include "shell/SettingManager.h"
 
+#include "engine/Shared.h"
+
 #include <array>
 #include <cctype>
 #include <map>
@@ -184,9 +186,12 @@ std::map<SettingName, DefaultValue> CodeDefaults() {
   return d;
 }
 
+struct DefaultsState {
+  std::map<SettingName, DefaultValue> defaults = CodeDefaults();
+};
+
 std::map<SettingName, DefaultValue>& Defaults() {
-  static std::map<SettingName, DefaultValue> defaults = CodeDefaults();
-  return defaults;
+  return engine::StateOf<DefaultsState>().defaults;
 }
 
 int AsInt(const DefaultValue& v) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/Shared.h"
 #include "shell/SettingButtonName.h"
 
 // The game's settings over stored preferences: one key per setting, named as the member. Defaults
@@ -137,8 +138,15 @@ class SettingManager {
   // The options of the two lane-colour settings; index 0 is "Brown".
   static const std::vector<std::string>& objectColors();
 
-  static inline engine::Event<const std::vector<SettingName>&> OnSettingsChanged;
-  static inline engine::Event<SettingButtonName> OnSettingsGroupChanged;
+ private:
+  struct State {
+    engine::Event<const std::vector<SettingName>&> OnSettingsChanged;
+    engine::Event<SettingButtonName> OnSettingsGroupChanged;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::OnSettingsChanged> OnSettingsChanged{};
+  static constexpr engine::Shared<&State::OnSettingsGroupChanged> OnSettingsGroupChanged{};
 
   // Puts the code defaults back (run-time defaults are dropped); for tests and data resets.
   static void ResetDefaults();

@@ -10,24 +10,9 @@
 #include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/tween/Tweens.h"
-#include "run/BonusCoinRewardManager.h"
-#include "run/GameplaySceneManager.h"
-#include "services/AdsManager.h"
-#include "services/AnalyticsManager.h"
-#include "services/IronSourceAdapter.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
-#include "shell/RemoteConfig.h"
 #include "shell/SettingManager.h"
-#include "songs/SongManager.h"
-#include "tower/BuildingManager.h"
-#include "track/EatableCollection.h"
-#include "track/SongPlayer.h"
-#include "ui/ButtonID.h"
-#include "ui/CanvasMenuGameplay.h"
-#include "ui/LoadingManager.h"
-#include "ui/MainMenuUI.h"
-#include "ui/PopupManager.h"
 
 using GameState = StatesManager::GameState;
 
@@ -110,7 +95,7 @@ void StatesManager::Awake() {
   preparedToPlayStates = {GameState::Home,       GameState::ActionPhase, GameState::Continue, GameState::Restart,
                           GameState::Revive,     GameState::Resume,      GameState::Paused,   GameState::Complete,
                           GameState::ShowRevive, GameState::Failed,      GameState::NextSong};
-  history = {gameState};
+  history.value() = {gameState};
 }
 
 void StatesManager::OnDestroy() {
@@ -123,7 +108,6 @@ void StatesManager::OnEnable() {
   sceneLoadedEmptyHandle_ = scenes.sceneLoaded.Add([](const std::string&) {});
   sceneLoadedHandle_ =
       scenes.sceneLoaded.Add([this](const std::string& name) { ChangeGameStateAfterLoadNewScene(name); });
-  songEndHandle_ = SongPlayer::OnSongEnd.Add([this] { HandleSongEnd(); });
 }
 
 void StatesManager::OnDisable() {
@@ -131,7 +115,6 @@ void StatesManager::OnDisable() {
     e->scenes().sceneLoaded.Remove(sceneLoadedEmptyHandle_);
     e->scenes().sceneLoaded.Remove(sceneLoadedHandle_);
   }
-  SongPlayer::OnSongEnd.Remove(songEndHandle_);
 }
 
 bool StatesManager::ChangeGameState(GameState target, bool force, const std::function<void()>& onStart) {
@@ -156,7 +139,7 @@ bool StatesManager::ChangeGameState(GameState target, bool force, const std::fun
   OnGameStateChangedHandleExtraHeart.Invoke(target, old);
   lastState = old;
   gameState = target;
-  history.push_back(target);
+  history->push_back(target);
   // One unlock timer: a newer change re-arms it instead of an older one clearing the lock early.
   AfterRealSeconds(stateLockedTime, kUnlockTimerId, [this] {
     GameSystem::Log("state unlocked", LogLevel::Debug);
@@ -191,8 +174,7 @@ void StatesManager::StartPlaying(const std::function<void()>& callback) {
   if (!ChangeGameState(GameState::Playing)) return;
   if (callback) callback();
   isGamePaused = false;
-  AnalyticsManager::SetAdLocation(AdsLocation::gameplay);
-  EatableCollection::EnableNotes();
+  OnStartPlaying.Invoke();
 }
 
 bool StatesManager::PauseGame(bool forcePause) {
@@ -204,20 +186,14 @@ bool StatesManager::PauseGame(bool forcePause) {
 
 bool StatesManager::ChangeToActionPhase() {
   bool ok = ChangeGameState(GameState::ActionPhase);
-  if (ok) AnalyticsManager::SendFnEvent(FnEvent::fn_song_ap);
+  if (ok) OnChangeToActionPhase.Invoke();
   return ok;
 }
 
 bool StatesManager::ChangeToHome(bool resetGame, const std::function<void()>& onStart) {
-  if (!resetGame) AdsManager::ResetLastFsImpressionFromScreen();
-  SongPlayer::ResetEndlessModeSettingOnHomeAndRestart();
+  OnBeforeHome.Invoke(resetGame);
   bool ok = ChangeGameState(GameState::Home, false, onStart);
-  if (ok) {
-    AnalyticsManager::SetAdLocation(AdsLocation::home_screen);
-    if (resetGame) {
-      if (GameplaySceneManager* run = GameplaySceneManager::instance.Get()) run->ResetGame();
-    }
-  }
+  if (ok) OnHomeEntered.Invoke(resetGame);
   return ok;
 }
 
@@ -235,8 +211,8 @@ void StatesManager::StartMissedStep() {
   AfterRealSecondsOnce(timeDelayFromMissedToContinueOrShowRevive, [self] {
     StatesManager* m = self.Get();
     if (!m || m->gameState != GameState::Missed) return;
-    GameplaySceneManager* run = GameplaySceneManager::instance.Get();
-    int lives = run ? run->currentLifes : 1;
+    const Hooks& h = hooks.value();
+    int lives = h.runLives ? h.runLives() : 1;
     if (lives <= 0) {
       m->ChangeToShowRevive();
     } else {
@@ -247,7 +223,8 @@ void StatesManager::StartMissedStep() {
 
 bool StatesManager::ChangeToFailed() {
   bool ok = ChangeGameState(GameState::Failed);
-  if (ok && !GameplaySceneManager::EnableEventGameplay) {
+  const Hooks& h = hooks.value();
+  if (ok && !(h.eventGameplay && h.eventGameplay())) {
     SettingManager::SetBool(SettingManager::SettingName::BoosterExtraHeartActive, false);
   }
   return ok;
@@ -260,7 +237,7 @@ bool StatesManager::ChangeToShowRevive() {
 }
 
 bool StatesManager::ChangeToRestart() {
-  SongPlayer::ResetEndlessModeSettingOnHomeAndRestart();
+  OnBeforeRestart.Invoke();
   return ChangeGameState(GameState::Restart);
 }
 
@@ -303,9 +280,7 @@ bool StatesManager::ChangeToNewSongs() {
 
 bool StatesManager::OnRewardProgressEventClicked() {
   bool ok = ChangeGameState(GameState::RewardProgressEvent);
-  if (ok) {
-    if (MainMenuUI* menu = MainMenuUI::instance.Get()) menu->Hide(true);
-  }
+  if (ok) OnRewardProgressEventOpened.Invoke();
   return ok;
 }
 
@@ -348,26 +323,18 @@ void StatesManager::ChangeToHomeOnLoaded() {
   OnGameStateChangedHandleExtraHeart.Invoke(GameState::Home, old);
   lastState = old;
   gameState = GameState::Home;
-  history.push_back(GameState::Home);
+  history->push_back(GameState::Home);
   isGamePaused = false;
   stateLocked = true;
   StartHomeStep();
   OnGameStateChanged.Invoke(GameState::Home);
 }
 
-void StatesManager::HandleSongEnd() {
-  AnalyticsManager::SongEnd();
-  ChangeGameState(GameState::Complete);
-  if (SongManager::isTutorial) {
-    SongManager::PassTutorialSong();
-    IronSourceAdapter::InitRemainingAdUnits();
-  }
-}
-
 void StatesManager::OnApplicationFocus(bool focused) {
   if (instance.Get() != this) return;
   if (!focused) {
-    if (gameState == GameState::Playing && !BonusCoinRewardManager::LastCoinCollected) {
+    const Hooks& h = hooks.value();
+    if (gameState == GameState::Playing && !(h.lastCoinCollected && h.lastCoinCollected())) {
       pausedByAppSuspended = true;
       engine::Time::SetTimeScale(0);
       OnApplicationLoseFocusDuringPlaying.Invoke();
@@ -387,9 +354,8 @@ void StatesManager::ResumeAfterSuspended() {
   AfterRealSecondsOnce(0.1f, [self] {
     StatesManager* m = self.Get();
     if (!m) return;
-    SongPlayer* player = SongPlayer::instance.Get();
-    double kept = player ? player->songTimeDuringPlaying : 0.0;
-    double audio = player ? player->GetSongTime() : 0.0;
+    const Hooks& h = hooks.value();
+    const auto [kept, audio] = h.songTimes ? h.songTimes() : std::pair<double, double>(0.0, 0.0);
     GameSystem::Log(engine::Format("Pause Game On Resume On Suspended, Song Time During Playing = {0}, "
                                    "audio source time = {1}",
                                    kept, audio),
@@ -414,38 +380,15 @@ void StatesManager::NavigateToScreen(DeeplinkScreen screen) {
 }
 
 void StatesManager::ShowSongList() {
-  if (CanvasMenuGameplay* hub = CanvasMenuGameplay::instance.Get()) hub->OpenSongs();
+  if (const Hooks& h = hooks.value(); h.openSongs) h.openSongs();
 }
 
 void StatesManager::ShowShop() {
-  if (CanvasMenuGameplay* hub = CanvasMenuGameplay::instance.Get()) hub->OpenShop();
+  if (const Hooks& h = hooks.value(); h.openShop) h.openShop();
 }
 
 void StatesManager::GotoBuilding(std::function<void()> onComplete) {
   StatesManager* m = instance.Get();
   if (!m || !m->ChangeGameState(GameState::Building)) return;
-  AnalyticsManager::LogButtonClick(ButtonID::Building);
-  // The screen's appear callback needs the screen itself, which exists only once shown.
-  auto screen = std::make_shared<engine::Ref<LoadingScreen>>();
-  auto onAppear = [screen, onComplete] {
-    BuildingManager::LoadTowerData();
-    RemoteConfig::ApplyBuildingPriceControl();
-    GameSystem::LoadSceneAsync(
-        SceneName::Building,
-        [screen](float p) {
-          if (LoadingScreen* l = screen->Get()) l->SetProgress(p);
-        },
-        [screen, onComplete](std::function<void()> action) {
-          if (onComplete) onComplete();
-          if (LoadingScreen* l = screen->Get()) l->Hide(std::move(action));
-        });
-  };
-  LoadingScreen* loading = PopupManager::ShowLoadingScreen(onAppear, false);
-  *screen = engine::Ref<LoadingScreen>(loading);
-  if (loading) {
-    loading->SetImage(SceneName::Building);
-    loading->SetTip(LoadingManager::GetRandomTip());
-  }
-  AnalyticsManager::SetAdLocation(AdsLocation::building);
-  AnalyticsManager::SetSongLocation(ScreenLocation::building);
+  if (const Hooks& h = hooks.value(); h.loadBuilding) h.loadBuilding(std::move(onComplete));
 }

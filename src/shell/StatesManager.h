@@ -3,10 +3,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Shared.h"
 
 enum class DeeplinkScreen;
 
@@ -52,16 +54,60 @@ class StatesManager : public engine::Component {
   static inline const std::string kUnlockTimerId = "StatesManager.Unlock";
   static inline const std::string kLoadedTimerId = "StatesManager.SceneLoaded";
 
-  static inline engine::Ref<StatesManager> instance;
+  // What the machine needs of the layers above it. The game's wiring registers these when the first
+  // scene is built; unset, a hook does nothing and a query gives the value shown.
+  struct Hooks {
+    std::function<int()> runLives;                         // lives left after a miss (1)
+    std::function<bool()> eventGameplay;                   // the run is an event's gameplay (false)
+    std::function<bool()> lastCoinCollected;               // the song's last bonus coin is eaten (false)
+    std::function<std::pair<double, double>()> songTimes;  // kept song time and audio time (0, 0)
+    std::function<void()> openSongs;
+    std::function<void()> openShop;
+    // Runs once the machine is in Building: shows the loading screen and loads the tower scene.
+    std::function<void(std::function<void()> onComplete)> loadBuilding;
+  };
+
+ private:
+  struct State {
+    engine::Ref<StatesManager> instance;
+    engine::Event<GameState> OnGameStateChanged;
+    engine::Event<GameState, GameState> OnGameStateChangedHandleExtraHeart;
+    engine::Event<> OnApplicationLoseFocusDuringPlaying;
+    engine::Event<> OnApplicationResumeFocusAfterSuspended;
+    engine::Event<> OnApplicationResumeFocusAfterNotSuspended;
+    engine::Event<> OnStartPlaying;
+    engine::Event<> OnChangeToActionPhase;
+    engine::Event<bool> OnBeforeHome;
+    engine::Event<bool> OnHomeEntered;
+    engine::Event<> OnBeforeRestart;
+    engine::Event<> OnRewardProgressEventOpened;
+    std::vector<GameState> history;
+    Hooks hooks;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::instance> instance{};
   static const std::vector<GameState>& menuStates();
   static const std::map<GameState, std::vector<GameState>>& StatesMapFromKeyToValue();
 
-  static inline engine::Event<GameState> OnGameStateChanged;
+  static constexpr engine::Shared<&State::OnGameStateChanged> OnGameStateChanged{};
   // Raised before the switch with the new and the old state.
-  static inline engine::Event<GameState, GameState> OnGameStateChangedHandleExtraHeart;
-  static inline engine::Event<> OnApplicationLoseFocusDuringPlaying;
-  static inline engine::Event<> OnApplicationResumeFocusAfterSuspended;
-  static inline engine::Event<> OnApplicationResumeFocusAfterNotSuspended;
+  static constexpr engine::Shared<&State::OnGameStateChangedHandleExtraHeart> OnGameStateChangedHandleExtraHeart{};
+  static constexpr engine::Shared<&State::OnApplicationLoseFocusDuringPlaying> OnApplicationLoseFocusDuringPlaying{};
+  static constexpr engine::Shared<&State::OnApplicationResumeFocusAfterSuspended>
+      OnApplicationResumeFocusAfterSuspended{};
+  static constexpr engine::Shared<&State::OnApplicationResumeFocusAfterNotSuspended>
+      OnApplicationResumeFocusAfterNotSuspended{};
+  // Raised where the machine used to call the layers above: after Playing is entered, after an
+  // accepted ChangeToActionPhase, before and after ChangeToHome (with resetGame), before a restart,
+  // and when the reward progress event opens.
+  static constexpr engine::Shared<&State::OnStartPlaying> OnStartPlaying{};
+  static constexpr engine::Shared<&State::OnChangeToActionPhase> OnChangeToActionPhase{};
+  static constexpr engine::Shared<&State::OnBeforeHome> OnBeforeHome{};
+  static constexpr engine::Shared<&State::OnHomeEntered> OnHomeEntered{};
+  static constexpr engine::Shared<&State::OnBeforeRestart> OnBeforeRestart{};
+  static constexpr engine::Shared<&State::OnRewardProgressEventOpened> OnRewardProgressEventOpened{};
+  static constexpr engine::Shared<&State::hooks> hooks{};
 
   static bool IsMenuState();
   static void NavigateToScreen(DeeplinkScreen screen);
@@ -116,7 +162,7 @@ class StatesManager : public engine::Component {
   std::vector<GameState> preparedToPlayStates;
 
   // The states entered since start, in order (the run report lists them).
-  static inline std::vector<GameState> history;
+  static constexpr engine::Shared<&State::history> history{};
 
  private:
   void StartHomeStep();
@@ -124,11 +170,9 @@ class StatesManager : public engine::Component {
   void ResumeAfterSuspended();
   void ChangeGameStateAfterLoadNewScene(const std::string& scene);
   void ChangeToHomeOnLoaded();
-  void HandleSongEnd();
 
   engine::EventHandle sceneLoadedHandle_ = 0;
   engine::EventHandle sceneLoadedEmptyHandle_ = 0;
-  engine::EventHandle songEndHandle_ = 0;
 };
 
 std::string ToText(StatesManager::GameState state);

@@ -40,7 +40,7 @@ bool IsPlainName(const std::string& name) {
 
 }  // namespace
 
-DownloadManager* DownloadManager::Instance() {
+DownloadManager* DownloadManager::EnsureInstance() {
   if (instance_) return instance_.Get();
   engine::GameObject* go = engine::GameObject::Create("[@DownloadManager]");
   go->AddComponent<DownloadManager>();
@@ -141,14 +141,6 @@ int DownloadManager::ActiveDownloadCount() {
   return instance_ ? static_cast<int>(instance_->downloads_.size()) : 0;
 }
 
-void DownloadManager::ResetForTests() {
-  OnDownloadStart.Clear();
-  OnDownloadProgress.Clear();
-  OnAudioDownloadComplete.Clear();
-  OnFileDownloadComplete.Clear();
-  audioCheck_ = nullptr;
-}
-
 DownloadManager::Download* DownloadManager::FindDownload(const std::string& targetPath, bool audio) {
   if (!instance_) return nullptr;
   for (auto& d : instance_->downloads_) {
@@ -176,7 +168,7 @@ void DownloadManager::DownloadAudio(const std::string& url, const std::string& f
   download->url = url;
   download->targetPath = filePath;
   download->waiters.push_back(std::move(waiter));
-  Instance()->Start(std::move(download));
+  EnsureInstance()->Start(std::move(download));
 }
 
 void DownloadManager::DownloadFile(const std::string& url, const std::string& filePath, FileProgress onProgress,
@@ -194,12 +186,11 @@ void DownloadManager::DownloadFile(const std::string& url, const std::string& fi
   download->url = url;
   download->targetPath = filePath;
   download->waiters.push_back(std::move(waiter));
-  Instance()->Start(std::move(download));
+  EnsureInstance()->Start(std::move(download));
 }
 
 void DownloadManager::Start(std::unique_ptr<Download> download) {
-  static std::uint64_t lastId = 0;
-  download->id = ++lastId;
+  download->id = ++lastId_;
   Download& d = *download;
   downloads_.push_back(std::move(download));
   GameSystem::Log("download start:" + d.url, LogLevel::Debug);

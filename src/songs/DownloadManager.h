@@ -9,6 +9,7 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Shared.h"
 
 namespace engine {
 class WebRequest;
@@ -40,17 +41,28 @@ class DownloadManager : public engine::Component {
   // Whether downloaded bytes are audio the game can play; the error says why not.
   using AudioCheck = std::function<bool(const std::vector<unsigned char>&, std::string& error)>;
 
+ private:
+  struct State {
+    engine::Event<const std::string&> OnDownloadStart;
+    engine::Event<const std::string&, float> OnDownloadProgress;
+    engine::Event<const std::string&, SongAudioClipPtr> OnAudioDownloadComplete;
+    engine::Event<const std::string&, bool> OnFileDownloadComplete;
+    engine::Ref<DownloadManager> instance_;
+    AudioCheck audioCheck_;
+    std::uint64_t lastId_ = 0;
+  };
+
+ public:
   // An audio download started (request id).
-  static inline engine::Event<const std::string&> OnDownloadStart;
+  static constexpr engine::Shared<&State::OnDownloadStart> OnDownloadStart{};
   // An audio download made progress (request id, 0..1), once a frame while it runs.
-  static inline engine::Event<const std::string&, float> OnDownloadProgress;
+  static constexpr engine::Shared<&State::OnDownloadProgress> OnDownloadProgress{};
   // An audio download ended (request id, clip or null on failure).
-  static inline engine::Event<const std::string&, SongAudioClipPtr> OnAudioDownloadComplete;
+  static constexpr engine::Shared<&State::OnAudioDownloadComplete> OnAudioDownloadComplete{};
   // An audio download could not start for lack of network (request id, false).
-  static inline engine::Event<const std::string&, bool> OnFileDownloadComplete;
+  static constexpr engine::Shared<&State::OnFileDownloadComplete> OnFileDownloadComplete{};
 
   // The manager object, made (and kept across scene loads) when none exists.
-  static DownloadManager* Instance();
 
   // The data folder joined with name + extension; nullopt (logged) when the name would leave the
   // folder. name is a plain file name or SongsFolder + "/" + a plain name.
@@ -83,7 +95,6 @@ class DownloadManager : public engine::Component {
 
   // Downloads in flight.
   static int ActiveDownloadCount();
-  static void ResetForTests();
 
   void Awake() override;
   void Update() override;
@@ -100,6 +111,9 @@ class DownloadManager : public engine::Component {
   void Remove(Download& download);
 
   std::vector<std::unique_ptr<Download>> downloads_;
-  static inline engine::Ref<DownloadManager> instance_;
-  static inline AudioCheck audioCheck_;
+  static constexpr engine::Shared<&State::instance_> instance_{};
+  // The manager that runs downloads, made on first use ("[@DownloadManager]").
+  static DownloadManager* EnsureInstance();
+  static constexpr engine::Shared<&State::audioCheck_> audioCheck_{};
+  static constexpr engine::Shared<&State::lastId_> lastId_{};
 };

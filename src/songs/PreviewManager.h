@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include "engine/Shared.h"
 
 class SongInfo;
 
@@ -10,8 +11,12 @@ class PreviewManager {
   // Asks for the song's preview; the request replaces the one before.
   static void RequestPreview(std::shared_ptr<SongInfo> song, bool showError);
   static const std::shared_ptr<SongInfo>& requestedSong() { return requested_; }
-  static void ResetForTests() { requested_.reset(); }
 
  private:
-  static inline std::shared_ptr<SongInfo> requested_;
+  struct State {
+    std::shared_ptr<SongInfo> requested_;
+  };
+
+ private:
+  static constexpr engine::Shared<&State::requested_> requested_{};
 };

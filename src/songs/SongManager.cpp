@@ -16,7 +16,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/system/Random.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
 #include "services/TrackCounter.h"
 #include "shell/DeepLinkManager.h"
@@ -27,12 +27,9 @@
 #include "songs/PreviewManager.h"
 #include "songs/SongDocuments.h"
 #include "songs/ThumbnailSongData.h"
-#include "track/SongPlayer.h"
-#include "track/SongSource.h"
-#include "track/Wexo_MidiLoader.h"
-#include "ui/DownloadPopup.h"
-#include "ui/NotificationCount.h"
-#include "ui/PopupManager.h"
+#include "track/chart/SongSource.h"
+#include "track/chart/Wexo_MidiLoader.h"
+#include "ui/base/NotificationCount.h"
 
 namespace {
 
@@ -120,6 +117,10 @@ SongSource ToSongSource(const SongInfo& song) {
   source.offlineAudio = song.offlineAudio;
   source.firstDelayTime = song.firstDelayTime;
   return source;
+}
+
+void HideDownload() {
+  if (SongManager::hooks->hideDownload) SongManager::hooks->hideDownload();
 }
 
 void ReportNoPlayer(const SongManager::Completion& onComplete) {
@@ -221,11 +222,11 @@ void SongManager::RebuildCategoryTabs() {
   for (const std::string& name : _listCategories) {
     if (std::find(ordered.begin(), ordered.end(), name) == ordered.end()) ordered.push_back(name);
   }
-  for (const std::string& name : {CATEGORY_TEST, CATEGORY_LOCAL}) {
+  for (const std::string& name : {CATEGORY_TEST.value(), CATEGORY_LOCAL.value()}) {
     if (std::find(ordered.begin(), ordered.end(), name) == ordered.end()) ordered.push_back(name);
   }
   _listCategories = std::move(ordered);
-  _listCategoriesCombined = {CATEGORY_ALL, CATEGORY_TEST, CATEGORY_LOCAL};
+  _listCategoriesCombined.value() = {CATEGORY_ALL, CATEGORY_TEST, CATEGORY_LOCAL};
 }
 
 void SongManager::ApplySongControl(const std::string& text) {
@@ -357,15 +358,16 @@ SongRef SongManager::GetCurrentSongNotNull() {
 }
 
 const std::vector<SongRef>* SongManager::GetListSongByCategory(const std::string& category) {
-  if (category == CATEGORY_TEST) return &TestSongs;
-  if (category == CATEGORY_LOCAL) return &LocalSongs;
-  if (category == CATEGORY_ALL) return &ListSongData;
+  if (category == CATEGORY_TEST) return &TestSongs.value();
+  if (category == CATEGORY_LOCAL) return &LocalSongs.value();
+  if (category == CATEGORY_ALL) return &ListSongData.value();
   auto found = ListSongDataByCategories.find(category);
   return found == ListSongDataByCategories.end() ? nullptr : &found->second;
 }
 
 const std::vector<std::string>& SongManager::GetListSongCategory() {
-  return SettingManager::GetBool(Setting::ShowSongCategories) ? _listCategories : _listCategoriesCombined;
+  return SettingManager::GetBool(Setting::ShowSongCategories) ? _listCategories.value()
+                                                              : _listCategoriesCombined.value();
 }
 
 std::string SongManager::GetCategoryBySong(const std::string& songId) {
@@ -691,17 +693,16 @@ void SongManager::LoadSongForPlaying(const SongRef& song, Completion onComplete,
     LoadSongAudio(song, std::move(onComplete), false, forceLoad, reloadAfterDownload, std::move(onDownloadStart));
     return;
   }
-  DownloadPopup* popup = PopupManager::ShowDownloadSong(song);
-  if (popup) popup->downloadData = true;
+  if (hooks->showDownload) hooks->showDownload(song, true);
   if (onDownloadStart) onDownloadStart();
   DownloadSongData(
       song,
       [](float progress) {
-        if (DownloadPopup* shown = PopupManager::downloadPopup()) shown->SetDataDownloadProgress(progress);
+        if (hooks->setDataDownloadProgress) hooks->setDataDownloadProgress(progress);
       },
       [song, onComplete, forceLoad, invokeReadMidiFinishEventIfLoaded, reloadAfterDownload](bool ok) {
         if (!ok || !ReadChart(song, invokeReadMidiFinishEventIfLoaded)) {
-          PopupManager::HideDownload();
+          HideDownload();
           if (onComplete) onComplete(false);
           return;
         }
@@ -721,10 +722,12 @@ void SongManager::DownloadSongData(const SongRef& song, Progress onProgress, Com
 void SongManager::LoadSongAudio(const SongRef& song, Completion onComplete, bool dataDownloading, bool forceLoad,
                                 bool reloadAfterDownload, std::function<void()> onDownloadStart) {
   if (IsAudioAvailable(*song)) {
-    PopupManager::HideDownload();
-    if (SongPlayer* player = SongPlayer::instance.Get()) {
-      player->LoadSongForPlaying(ToSongSource(*song), std::move(onComplete), forceLoad);
-    } else if (onComplete) {
+    HideDownload();
+    const Hooks& h = hooks.value();
+    if (h.loadSongForPlaying && h.loadSongForPlaying(ToSongSource(*song), onComplete, forceLoad)) {
+      return;
+    }
+    if (onComplete) {
       // No gameplay scene yet (the splash): the audio is in place, and the scene's player loads it
       // when the run asks for the song.
       onComplete(true);
@@ -732,27 +735,25 @@ void SongManager::LoadSongAudio(const SongRef& song, Completion onComplete, bool
     return;
   }
   if (!dataDownloading) {
-    DownloadPopup* popup = PopupManager::ShowDownloadSong(song);
-    if (popup) popup->downloadData = false;
+    if (hooks->showDownload) hooks->showDownload(song, false);
     if (onDownloadStart) onDownloadStart();
   }
-  SongPlayer* player = SongPlayer::instance.Get();
-  if (!player) {
+  const Hooks& h = hooks.value();
+  const bool loading = h.loadSongFromCloud && h.loadSongFromCloud(
+                                                  ToSongSource(*song),
+                                                  [onComplete](bool ok) {
+                                                    if (onComplete) onComplete(ok);
+                                                    if (!ok) HideDownload();
+                                                  },
+                                                  reloadAfterDownload);
+  if (!loading) {
     ReportNoPlayer(onComplete);
-    PopupManager::HideDownload();
-    return;
+    HideDownload();
   }
-  player->LoadSongFromCloud(
-      ToSongSource(*song),
-      [onComplete](bool ok) {
-        if (onComplete) onComplete(ok);
-        if (!ok) PopupManager::HideDownload();
-      },
-      reloadAfterDownload);
 }
 
 void SongManager::ShowDownloadError() {
-  PopupManager::ShowErrorWithTranslation("title_error", "message_download_song_error");
+  if (hooks->showErrorWithTranslation) hooks->showErrorWithTranslation("title_error", "message_download_song_error");
 }
 
 void SongManager::LoadSongAtStartUp() {
@@ -786,7 +787,8 @@ void SongManager::LoadTutorialSong(bool loadSongForPlaying) {
   currentSong = TutorialSongs[static_cast<size_t>(TutorialSongIndex)];
   AnalyticsManager::SetSongParams(ScreenLocation::home, PlayType::tutorial);
   engine::Log::Warning("SetTutorialSong: id = " + currentSong->id);
-  if (loadSongForPlaying && SongPlayer::loadedSongId != currentSong->id) {
+  const std::string loaded = hooks->loadedSongId ? hooks->loadedSongId() : std::string();
+  if (loadSongForPlaying && loaded != currentSong->id) {
     engine::Log::Warning("LoadTutorialSongForPlaying: id = " + currentSong->id);
     LoadSongForPlaying(currentSong, nullptr, false, true, false, nullptr);
   }
@@ -880,7 +882,9 @@ void SongManager::ImportSong(const std::vector<std::string>& paths) {
     if (lower == ".mp3") audio = path;
   }
   if (chart.empty() || audio.empty()) {
-    PopupManager::ShowErrorWithoutTranslation("Invalid File", "Please select both midi and mp3 file");
+    if (hooks->showErrorWithoutTranslation) {
+      hooks->showErrorWithoutTranslation("Invalid File", "Please select both midi and mp3 file");
+    }
     return;
   }
   ImportSong(chart, audio);

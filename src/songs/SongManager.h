@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/Shared.h"
 #include "songs/SongInfo.h"
 
 struct JsonSongData;
+struct SongSource;
 struct JsonUpdateSongData;
 
 // The static song catalogue: built at launch from the built-in list and the song control, it
@@ -21,6 +23,20 @@ class SongManager {
 
   using Completion = std::function<void(bool)>;
   using Progress = std::function<void(float)>;
+
+  // The scene's song player and the download popup sit above the catalogue; the game's wiring
+  // registers them when the first scene is built. Unset, there is no player and nothing is shown.
+  struct Hooks {
+    // Each returns false when there is no song player.
+    std::function<bool(const SongSource&, Completion, bool forceLoad)> loadSongForPlaying;
+    std::function<bool(const SongSource&, Completion, bool reloadAfterDownload)> loadSongFromCloud;
+    std::function<std::string()> loadedSongId;  // the song whose audio the player holds
+    std::function<void(const SongRef&, bool downloadData)> showDownload;
+    std::function<void(float)> setDataDownloadProgress;
+    std::function<void()> hideDownload;
+    std::function<void(const std::string& title, const std::string& message)> showErrorWithTranslation;
+    std::function<void(const std::string& title, const std::string& message)> showErrorWithoutTranslation;
+  };
 
   static inline const std::string CATEGORY_ALL = "All songs";
   static inline const std::vector<std::string> DifficultyLevels{"Easy", "Medium", "Hard"};
@@ -44,42 +60,84 @@ class SongManager {
   // Imported songs, kept so that their ids (and scores) and an imported current song survive.
   static inline const std::string LocalSongsFile = "local_songs.json";
 
-  static inline std::string CATEGORY_DEFAULT = "Wexocats";
-  static inline std::string CATEGORY_TEST = "Test";
-  static inline std::string CATEGORY_LOCAL = "Local";
+ private:
+  struct State {
+    std::string CATEGORY_DEFAULT = "Wexocats";
+    std::string CATEGORY_TEST = "Test";
+    std::string CATEGORY_LOCAL = "Local";
+    std::vector<SongRef> ListSongData;
+    std::vector<SongRef> ListRewardSongData;
+    std::map<std::string, std::vector<SongRef>> ListSongDataByCategories;
+    std::vector<SongRef> TutorialSongs;
+    std::vector<SongRef> TestSongs;
+    std::vector<SongRef> LocalSongs;
+    SongRef currentSong;
+    SongRef currentlySelectedSong;
+    std::map<std::string, SongRef> selectedSongsByCategory;
+    SongRef selectedSong;
+    std::vector<SongRef> listSelectedSong;
+    std::string SelectedCategory;
+    SongRef NextSong;
+    bool isTutorial = false;
+    int TutorialSongIndex = 0;
+    bool isInitialized = false;
+    bool isReady = false;
+    bool songControlApplied = false;
+    int totalNewSong = 0;
+    std::vector<std::string> _listCategories;
+    std::vector<std::string> _listCategoriesCombined;
+    std::map<std::string, std::string> listThumbnailSong;
+    engine::Event<> OnLoadCompleted;
+    engine::Event<> OnSongChanged;
+    engine::Event<const SongRef&> OnSongSelected;
+    engine::Event<const SongRef&> OnSongUnlocked;
+    engine::Event<> OnTutorialFinished;
+    engine::Event<const SongRef&> onSongImported;
+    engine::Event<const SongRef&> OnPreviewStart;
+    engine::Event<const SongRef&> OnPreviewStop;
+    bool endlessMode = false;
+    bool initializing = false;
+    Hooks hooks;
+  };
 
-  static inline std::vector<SongRef> ListSongData;
-  static inline std::vector<SongRef> ListRewardSongData;
-  static inline std::map<std::string, std::vector<SongRef>> ListSongDataByCategories;
-  static inline std::vector<SongRef> TutorialSongs;
-  static inline std::vector<SongRef> TestSongs;
-  static inline std::vector<SongRef> LocalSongs;
-  static inline SongRef currentSong;
-  static inline SongRef currentlySelectedSong;
-  static inline std::map<std::string, SongRef> selectedSongsByCategory;
-  static inline SongRef selectedSong;
-  static inline std::vector<SongRef> listSelectedSong;
-  static inline std::string SelectedCategory;
-  static inline SongRef NextSong;
-  static inline bool isTutorial = false;
-  static inline int TutorialSongIndex = 0;
-  static inline bool isInitialized = false;
-  static inline bool isReady = false;
-  static inline bool songControlApplied = false;
-  static inline int totalNewSong = 0;
-  static inline std::vector<std::string> _listCategories;
-  static inline std::vector<std::string> _listCategoriesCombined;
+ public:
+  static constexpr engine::Shared<&State::hooks> hooks{};
+  static constexpr engine::Shared<&State::CATEGORY_DEFAULT> CATEGORY_DEFAULT{};
+  static constexpr engine::Shared<&State::CATEGORY_TEST> CATEGORY_TEST{};
+  static constexpr engine::Shared<&State::CATEGORY_LOCAL> CATEGORY_LOCAL{};
+
+  static constexpr engine::Shared<&State::ListSongData> ListSongData{};
+  static constexpr engine::Shared<&State::ListRewardSongData> ListRewardSongData{};
+  static constexpr engine::Shared<&State::ListSongDataByCategories> ListSongDataByCategories{};
+  static constexpr engine::Shared<&State::TutorialSongs> TutorialSongs{};
+  static constexpr engine::Shared<&State::TestSongs> TestSongs{};
+  static constexpr engine::Shared<&State::LocalSongs> LocalSongs{};
+  static constexpr engine::Shared<&State::currentSong> currentSong{};
+  static constexpr engine::Shared<&State::currentlySelectedSong> currentlySelectedSong{};
+  static constexpr engine::Shared<&State::selectedSongsByCategory> selectedSongsByCategory{};
+  static constexpr engine::Shared<&State::selectedSong> selectedSong{};
+  static constexpr engine::Shared<&State::listSelectedSong> listSelectedSong{};
+  static constexpr engine::Shared<&State::SelectedCategory> SelectedCategory{};
+  static constexpr engine::Shared<&State::NextSong> NextSong{};
+  static constexpr engine::Shared<&State::isTutorial> isTutorial{};
+  static constexpr engine::Shared<&State::TutorialSongIndex> TutorialSongIndex{};
+  static constexpr engine::Shared<&State::isInitialized> isInitialized{};
+  static constexpr engine::Shared<&State::isReady> isReady{};
+  static constexpr engine::Shared<&State::songControlApplied> songControlApplied{};
+  static constexpr engine::Shared<&State::totalNewSong> totalNewSong{};
+  static constexpr engine::Shared<&State::_listCategories> _listCategories{};
+  static constexpr engine::Shared<&State::_listCategoriesCombined> _listCategoriesCombined{};
   // Song id to thumbnail sprite name.
-  static inline std::map<std::string, std::string> listThumbnailSong;
+  static constexpr engine::Shared<&State::listThumbnailSong> listThumbnailSong{};
 
-  static inline engine::Event<> OnLoadCompleted;
-  static inline engine::Event<> OnSongChanged;
-  static inline engine::Event<const SongRef&> OnSongSelected;
-  static inline engine::Event<const SongRef&> OnSongUnlocked;
-  static inline engine::Event<> OnTutorialFinished;
-  static inline engine::Event<const SongRef&> onSongImported;
-  static inline engine::Event<const SongRef&> OnPreviewStart;
-  static inline engine::Event<const SongRef&> OnPreviewStop;
+  static constexpr engine::Shared<&State::OnLoadCompleted> OnLoadCompleted{};
+  static constexpr engine::Shared<&State::OnSongChanged> OnSongChanged{};
+  static constexpr engine::Shared<&State::OnSongSelected> OnSongSelected{};
+  static constexpr engine::Shared<&State::OnSongUnlocked> OnSongUnlocked{};
+  static constexpr engine::Shared<&State::OnTutorialFinished> OnTutorialFinished{};
+  static constexpr engine::Shared<&State::onSongImported> onSongImported{};
+  static constexpr engine::Shared<&State::OnPreviewStart> OnPreviewStart{};
+  static constexpr engine::Shared<&State::OnPreviewStop> OnPreviewStop{};
 
   // Launch and readiness.
   static void Initialize();
@@ -197,6 +255,6 @@ class SongManager {
   static bool ReadChart(const SongRef& song, bool invokeReadMidiFinishEventIfLoaded);
   static void LoadLocalSongs();
   static void SaveLocalSongs();
-  static inline bool endlessMode = false;
-  static inline bool initializing = false;
+  static constexpr engine::Shared<&State::endlessMode> endlessMode{};
+  static constexpr engine::Shared<&State::initializing> initializing{};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Shared.h"
+
 // The tower-building meta-game's manager. The tower data arrives with the tower itself; until then
 // loading reports that it cannot find it.
 class BuildingManager {
@@ -9,5 +11,10 @@ class BuildingManager {
   static bool towerDataLoaded() { return loaded_; }
 
  private:
-  static inline bool loaded_ = false;
+  struct State {
+    bool loaded_ = false;
+  };
+
+ private:
+  static constexpr engine::Shared<&State::loaded_> loaded_{};
 };

@@ -9,7 +9,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
 #include "engine/tween/Tweens.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
 #include "track/EatableMove.h"

@@ -4,17 +4,25 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "shell/StatesManager.h"
 
 // The parent of every falling object of a run: it slides down at the note speed while the state
 // is Playing, so the whole track moves by moving one object.
 class EatableCollection : public engine::Component {
+ private:
+  struct State {
+    engine::Ref<EatableCollection> instance;
+    engine::Event<> OnFinishReset;
+    engine::Event<bool> OnCoinsSwitched;
+  };
+
  public:
-  static inline engine::Ref<EatableCollection> instance;
+  static constexpr engine::Shared<&State::instance> instance{};
   // Raised 0.1 s of real time after a reset.
-  static inline engine::Event<> OnFinishReset;
+  static constexpr engine::Shared<&State::OnFinishReset> OnFinishReset{};
   // The bonus-coin patterns under the collection listen: true fades them in, false out.
-  static inline engine::Event<bool> OnCoinsSwitched;
+  static constexpr engine::Shared<&State::OnCoinsSwitched> OnCoinsSwitched{};
 
   bool isMoving = false;
   engine::Vector3 originalPosition{0, 0, 0};

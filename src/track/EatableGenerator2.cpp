@@ -10,21 +10,21 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/system/Random.h"
 #include "engine/tween/Tweens.h"
-#include "run/BonusCoinRewardManager.h"
-#include "run/EatableStar.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
+#include "track/BonusCoinPattern.h"
 #include "track/EatableCollection.h"
 #include "track/EatableMove.h"
 #include "track/EatableObject.h"
-#include "track/HelperNoteFormat.h"
+#include "track/EatableStar.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/ShortNote.h"
 #include "track/ShortNotePool.h"
 #include "track/SongPlayer.h"
-#include "track/SongSource.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/HelperNoteFormat.h"
+#include "track/chart/SongSource.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 using GameState = StatesManager::GameState;
 using NoteType = HelperNoteFormat::NoteType;
@@ -151,7 +151,7 @@ void EatableGenerator2::OnFinishReadingMidiResetNoteData() {
   try {
     isMidiRead_ = true;
     allValidNotes_ = Wexo_MidiLoader::GetNoteData();
-    HelperNoteFormat* helper = HelperNoteFormat::instance();
+    HelperNoteFormat* helper = HelperNoteFormat::instance.Get();
     if (!helper) throw std::runtime_error("no HelperNoteFormat in the scene");
     std::erase_if(allValidNotes_, [helper](const NoteData& n) {
       const auto f = helper->GetNoteFormat(n);
@@ -186,7 +186,7 @@ bool EatableGenerator2::InitNotePositions() {
   if (!isSettingRead_ || !isMidiRead_) return false;
   allValidNoteOriginalPositions_.clear();
   allValidNoteOriginalPositions_.reserve(allValidNotes_.size());
-  HelperNoteFormat* helper = HelperNoteFormat::instance();
+  HelperNoteFormat* helper = HelperNoteFormat::instance.Get();
   for (const NoteData& note : allValidNotes_) {
     HelperNoteFormat::NoteFormat f;
     if (helper) f = helper->GetNoteFormat(note);
@@ -300,7 +300,7 @@ void EatableGenerator2::GenerateNotesDuringPlaying() {
 }
 
 EatableObject* EatableGenerator2::GenerateNote(const NoteData& note, float timeAdded, float songTime) {
-  HelperNoteFormat* helper = HelperNoteFormat::instance();
+  HelperNoteFormat* helper = HelperNoteFormat::instance.Get();
   if (!helper) {
     GameSystem::Log("Generate note: no HelperNoteFormat for " + note.ToString(), LogLevel::Error);
     return nullptr;
@@ -634,7 +634,7 @@ EatableObject* EatableGenerator2::PlaceSpecial(engine::GameObject* object, const
   object->transform().SetPosition(GetNotePositionAtSongTime(note, curSongTime_, 0.0f));
   object->SetActive(true);
   HelperNoteFormat::NoteFormat f;
-  if (HelperNoteFormat* helper = HelperNoteFormat::instance()) f = helper->GetNoteFormat(note);
+  if (HelperNoteFormat* helper = HelperNoteFormat::instance.Get()) f = helper->GetNoteFormat(note);
   eatable->InitNote(note, HelperNoteFormat::IsLeftLane(f));
   noteRenderOder_ = 999 - note.index;
   eatable->SetLayer(EatableObject::NOTE_LAYER_NAME, noteRenderOder_);
@@ -660,7 +660,7 @@ EatableObject* EatableGenerator2::GenerateEventEatableObject(const NoteData& not
 
 void EatableGenerator2::ProcessEventEatableIndexes() {
   eventEatableIndexes.clear();
-  const int count = std::min(static_cast<int>(allValidNotes_.size()) - 5, maxTokenPerSong);
+  const int count = std::min(static_cast<int>(allValidNotes_.size()) - 5, maxTokenPerSong.value());
   std::vector<int> candidates;
   for (std::size_t i = 0; i < allValidNotes_.size(); ++i) {
     const int index = static_cast<int>(i);

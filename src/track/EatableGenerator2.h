@@ -9,8 +9,9 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Prefabs.h"
+#include "engine/Shared.h"
 #include "shell/StatesManager.h"
-#include "track/NoteData.h"
+#include "track/chart/NoteData.h"
 
 class BonusCoinPattern;
 class EatableCollection;
@@ -29,21 +30,35 @@ class EatableGenerator2 : public engine::Component {
   // How far above the sync bar, in seconds of fall, a late end-of-song bar is put.
   static constexpr float kLateEndBarLeadSeconds = 0.5f;
 
-  static inline engine::Ref<EatableGenerator2> instance;
+ private:
+  struct State {
+    engine::Ref<EatableGenerator2> instance;
+    float Y_UPPER_LIMIT = 20.0f;
+    bool DisableObjectInPool = false;
+    bool DisableEatingVfx = false;
+    bool EnableEventGameplay = false;
+    engine::Event<> OnSongLastNoteReleased;
+    engine::Event<const std::vector<float>&> OnStarRelativePositionUpdated;
+    int maxTokenPerSong = 0;
+    engine::Prefabs::Builder eventEatableObject;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::instance> instance{};
   // Height at which objects enter the track: 20 until the settings are read, then PoolRange.
-  static inline float Y_UPPER_LIMIT = 20.0f;
-  static inline bool DisableObjectInPool = false;
-  static inline bool DisableEatingVfx = false;
+  static constexpr engine::Shared<&State::Y_UPPER_LIMIT> Y_UPPER_LIMIT{};
+  static constexpr engine::Shared<&State::DisableObjectInPool> DisableObjectInPool{};
+  static constexpr engine::Shared<&State::DisableEatingVfx> DisableEatingVfx{};
   // The current run is event gameplay (no stars).
-  static inline bool EnableEventGameplay = false;
-  static inline engine::Event<> OnSongLastNoteReleased;
-  static inline engine::Event<const std::vector<float>&> OnStarRelativePositionUpdated;
+  static constexpr engine::Shared<&State::EnableEventGameplay> EnableEventGameplay{};
+  static constexpr engine::Shared<&State::OnSongLastNoteReleased> OnSongLastNoteReleased{};
+  static constexpr engine::Shared<&State::OnStarRelativePositionUpdated> OnStarRelativePositionUpdated{};
   // The fractions of the song's span at which the three stars lie.
   static inline const std::vector<float> StarPositions{0.3f, 0.6f, 1.0f};
   // Seconds of fall between the last note and the bonus coins.
   static constexpr float TIME_SPAWN_AFTER_LAST_NOTE = 1.0f;
-  static inline int maxTokenPerSong = 0;
-  static inline engine::Prefabs::Builder eventEatableObject;
+  static constexpr engine::Shared<&State::maxTokenPerSong> maxTokenPerSong{};
+  static constexpr engine::Shared<&State::eventEatableObject> eventEatableObject{};
   // Event gameplay with its token template and the most tokens a song may hold.
   static void SetEventGameplay(engine::Prefabs::Builder eatableObjectPrefab, int maxToken);
 

@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/tween/Tweens.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
 #include "shell/StatesManager.h"

@@ -4,7 +4,8 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
-#include "track/NoteData.h"
+#include "engine/Shared.h"
+#include "track/chart/NoteData.h"
 
 namespace engine {
 class Transform;
@@ -15,12 +16,18 @@ class EatableObject;
 // What a falling object adds to the collection's slide: the fast fall after the sync bar, the
 // forced sinking of a fade, the tweened way back of a rewind, and a drift check on the song clock.
 class EatableMove : public engine::Component {
+  struct State {
+    float resync_count = 0.0f;
+    engine::Event<const NoteData&> OnNoteMoveFast;
+    engine::Event<> OnANoteMissed;
+  };
+
  public:
   static constexpr float syncInterval = 0.2f;
-  static inline float resync_count = 0.0f;
-  static inline engine::Event<const NoteData&> OnNoteMoveFast;
+  static constexpr engine::Shared<&State::resync_count> resync_count{};
+  static constexpr engine::Shared<&State::OnNoteMoveFast> OnNoteMoveFast{};
   // Nothing raises it; the cats listen.
-  static inline engine::Event<> OnANoteMissed;
+  static constexpr engine::Shared<&State::OnANoteMissed> OnANoteMissed{};
 
   bool forceMove = false;
   bool isDebug = false;
@@ -44,6 +51,8 @@ class EatableMove : public engine::Component {
   void OnDisable() override;
   void Update() override;
 
+  // The pools stop the object this way as they take or park it.
+  void Stop() { isMoving = false; }
   bool IsMovingFast() const { return isMovingFast; }
   void StartFastMoving();
   void DisableMovingFast() { isMovingFast = false; }

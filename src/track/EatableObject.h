@@ -9,9 +9,10 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Prefabs.h"
+#include "engine/Shared.h"
 #include "engine/render/Sprite.h"
-#include "run/GameplaySceneTesterSetting.h"
-#include "track/NoteData.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
+#include "track/chart/NoteData.h"
 
 namespace engine {
 class BoxCollider2D;
@@ -30,16 +31,27 @@ class EatableObject : public engine::Component {
   static constexpr const char* NOTE_LAYER_NAME = "Eatable";
   static constexpr float kFloorY = -3.5f;
 
-  static inline engine::Event<> OnLastNoteHit;
-  static inline engine::Event<const NoteData&> OnNoteReleased;
+ private:
+  struct State {
+    engine::Event<> OnLastNoteHit;
+    engine::Event<const NoteData&> OnNoteReleased;
+    int noteEatenCount = 0;
+    std::function<void(EatableObject&)> floorLineHandler;
+    std::function<void(int)> scoreHook;
+    std::function<void(double)> noteSyncTester;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::OnLastNoteHit> OnLastNoteHit{};
+  static constexpr engine::Shared<&State::OnNoteReleased> OnNoteReleased{};
   // Objects eaten in the current song.
-  static inline int noteEatenCount = 0;
+  static constexpr engine::Shared<&State::noteEatenCount> noteEatenCount{};
   // The floor line takes objects that fell through it; without one the object handles its own fall.
-  static inline std::function<void(EatableObject&)> floorLineHandler;
+  static constexpr engine::Shared<&State::floorLineHandler> floorLineHandler{};
   // The score keeper takes an eaten object's score; none until the economy connects it.
-  static inline std::function<void(int)> scoreHook;
+  static constexpr engine::Shared<&State::scoreHook> scoreHook{};
   // The sync-test overlay's check of an eaten note's chart time (ms); none when the overlay is absent.
-  static inline std::function<void(double)> noteSyncTester;
+  static constexpr engine::Shared<&State::noteSyncTester> noteSyncTester{};
 
   EatableObject() = default;
   EatableObject(int noteScore, double timestamp, NoteData noteData)

@@ -2,13 +2,21 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "shell/LogLevel.h"
 
 // The bridge to the mixer's endless-mode parameter: faster replays keep their key.
 class EndlessModeAudioMixer : public engine::Component {
  public:
   static constexpr const char* MIXER_PITCH = "EndlessModePitch";
-  static inline engine::Ref<EndlessModeAudioMixer> instance;
+
+ private:
+  struct State {
+    engine::Ref<EndlessModeAudioMixer> instance;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::instance> instance{};
 
   LogLevel level = LogLevel::Debug;
 

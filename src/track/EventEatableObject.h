@@ -2,12 +2,18 @@
 
 #include "engine/Event.h"
 #include "engine/Prefabs.h"
+#include "engine/Shared.h"
 #include "track/EatableObject.h"
 
 // A live-ops event token in place of a short note. The event counts it through OnTokenEaten.
 class EventEatableObject : public EatableObject {
+ private:
+  struct State {
+    engine::Event<EventEatableObject&> OnTokenEaten;
+  };
+
  public:
-  static inline engine::Event<EventEatableObject&> OnTokenEaten;
+  static constexpr engine::Shared<&State::OnTokenEaten> OnTokenEaten{};
 
   // What the floor line shows when the token falls through it.
   engine::Prefabs::Builder brokenObject;

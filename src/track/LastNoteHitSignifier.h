@@ -3,16 +3,24 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "shell/StatesManager.h"
 
 class EatableObject;
 
 // The marker on the object whose arrival ends the song.
 class LastNoteHitSignifier : public engine::Component {
+ private:
+  struct State {
+    float SongEndTime = 2.0f;
+    engine::Event<> OnLastNoteHitSignifierComponentHitCat;
+  };
+
  public:
   // Seconds of real time between the signal and the song end.
-  static inline float SongEndTime = 2.0f;
-  static inline engine::Event<> OnLastNoteHitSignifierComponentHitCat;
+  static constexpr engine::Shared<&State::SongEndTime> SongEndTime{};
+  static constexpr engine::Shared<&State::OnLastNoteHitSignifierComponentHitCat>
+      OnLastNoteHitSignifierComponentHitCat{};
 
   bool hit = false;
   bool canEndSong = true;

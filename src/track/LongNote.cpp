@@ -9,7 +9,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
 #include "shell/StatesManager.h"
 #include "track/EatableGenerator2.h"

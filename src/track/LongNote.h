@@ -8,9 +8,10 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Prefabs.h"
+#include "engine/Shared.h"
 #include "track/EatableObject.h"
-#include "track/HelperNoteFormat.h"
 #include "track/NoteThemeSO.h"
+#include "track/chart/HelperNoteFormat.h"
 
 namespace engine {
 class BoxCollider2D;
@@ -32,8 +33,15 @@ class LongNote : public EatableObject {
   static constexpr float kDefaultStackOffset = 0.5f;
   // Lift of a texture body's collider above its middle.
   static constexpr float kTextureColliderLift = 0.396f;
+
+ private:
+  struct State {
+    std::function<std::optional<float>()> currentFoodStackOffset;
+  };
+
+ public:
   // The current food's layer spacing; unset or empty means there is no current food.
-  static inline std::function<std::optional<float>()> currentFoodStackOffset;
+  static constexpr engine::Shared<&State::currentFoodStackOffset> currentFoodStackOffset{};
 
   engine::Event<> OnCatHit;
   engine::Event<> OnCatExit;

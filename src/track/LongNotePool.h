@@ -1,81 +1,72 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/Component.h"
-#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
-#include "engine/ObjectPool.h"
 #include "engine/Prefabs.h"
-#include "track/NoteData.h"
+#include "engine/Shared.h"
+#include "track/NotePool.h"
+#include "track/chart/NoteData.h"
 
 class LongNote;
 class LongNoteMidLayer;
+extern template class NotePool<LongNote>;
+extern template class NotePool<LongNoteMidLayer>;
 
 // Recycles the layer objects of long-note bodies.
-class MidLayerPool : public engine::Component {
+class MidLayerPool : public NotePool<LongNoteMidLayer> {
+  struct State {
+    bool isDebug = false;
+    engine::Ref<MidLayerPool> instance;
+  };
+
  public:
   static constexpr int kDefaultCapacity = 50;
-  static constexpr int kMaxSize = 10000;
-  static inline const engine::Vector3 ReleasePosition{9999, 9999, 9999};
-  static inline bool isDebug = false;
-  static inline engine::Ref<MidLayerPool> instance;
+  static constexpr engine::Shared<&State::isDebug> isDebug{};
+  static constexpr engine::Shared<&State::instance> instance{};
 
   engine::Prefabs::Builder midLayerPrefab;
-  std::string objName = "Mid Layer";
-  bool test = false;
-  std::vector<engine::Ref<engine::GameObject>> gos;
+
+  MidLayerPool() : NotePool("Mid Layer", "MID LAYER POOL", kDefaultCapacity) {}
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
-  void Update() override;
-  bool WantsUpdate() const override { return test; }
 
   // A layer taken, placed, parented and active; null (logged) when none could be made.
   engine::GameObject* Get(engine::Vector3 worldPosition, engine::Transform* parent);
+  using NotePool::Release;
   void Release(engine::GameObject* layer);
-  void Clear();
-  int CountInactive() const { return pool_ ? pool_->CountInactive() : 0; }
-  int CountAll() const { return pool_ ? pool_->CountAll() : 0; }
 
  private:
-  LongNoteMidLayer* Create();
-  std::unique_ptr<engine::ObjectPool<LongNoteMidLayer>> pool_;
-  engine::EventHandle stateHandle_ = 0;
+  bool Debugging() const override { return isDebug; }
+  const engine::Prefabs::Builder& Prefab() const override { return midLayerPrefab; }
+  LongNoteMidLayer* Adopt(engine::GameObject& object) override;
+  void OnTake(LongNoteMidLayer& layer) override;
+  void OnReturn(LongNoteMidLayer& layer) override;
+  LongNoteMidLayer* TakeForTest() override;
 };
 
 // Recycles long notes.
-class LongNotePool : public engine::Component {
+class LongNotePool : public NotePool<LongNote> {
+  struct State {
+    bool isDebug = true;
+  };
+
  public:
   static constexpr int kDefaultCapacity = 10;
-  static constexpr int kMaxSize = 10000;
-  static inline const engine::Vector3 ReleasePosition{9999, 9999, 9999};
-  static inline bool isDebug = true;
+  static constexpr engine::Shared<&State::isDebug> isDebug{};
 
   engine::Prefabs::Builder longNotePrefab;
   engine::Ref<engine::GameObject> noteParent;
-  std::string objName = "Long Note";
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
-  bool WantsUpdate() const override { return false; }
+  LongNotePool() : NotePool("Long Note", "Long Note Pool", kDefaultCapacity) {}
 
   // A long note at that position, initialised for the chart note; null (logged) when none.
   LongNote* Get(engine::Vector3 worldPosition, const NoteData& noteData);
-  void Release(LongNote* note);
-  void Clear();
-  int CountInactive() const { return pool_ ? pool_->CountInactive() : 0; }
-  int CountAll() const { return pool_ ? pool_->CountAll() : 0; }
 
  private:
-  LongNote* Create();
-  std::unique_ptr<engine::ObjectPool<LongNote>> pool_;
-  engine::EventHandle stateHandle_ = 0;
+  bool Debugging() const override { return isDebug; }
+  const engine::Prefabs::Builder& Prefab() const override { return longNotePrefab; }
+  LongNote* Adopt(engine::GameObject& object) override;
+  void OnTake(LongNote& note) override;
+  void OnReturn(LongNote& note) override;
 };

@@ -1,52 +1,37 @@
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/Component.h"
-#include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
-#include "engine/ObjectPool.h"
 #include "engine/Prefabs.h"
+#include "engine/Shared.h"
+#include "track/NotePool.h"
 
 class ShortNote;
+extern template class NotePool<ShortNote>;
 
 // Recycles short notes of one template (the scene has one pool for plain and one for heavy notes).
-class ShortNotePool : public engine::Component {
+class ShortNotePool : public NotePool<ShortNote> {
+  struct State {
+    bool isDebug = false;
+  };
+
  public:
   static constexpr int kDefaultCapacity = 25;
-  static constexpr int kMaxSize = 10000;
-  static inline const engine::Vector3 ReleasePosition{9999, 9999, 9999};
-  static inline bool isDebug = false;
+  static constexpr engine::Shared<&State::isDebug> isDebug{};
 
   engine::Ref<engine::GameObject> noteParent;
   engine::Prefabs::Builder shortNotePrefab;
-  std::string objName = "Short Note";
-  bool test = false;
-  std::vector<engine::Ref<ShortNote>> gos;
 
-  void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
-  void Update() override;
-  bool WantsUpdate() const override { return test; }
+  ShortNotePool() : NotePool("Short Note", "Short Note Pool", kDefaultCapacity) {}
 
   // A note at that world position, or null when none could be made (logged).
   ShortNote* Get(engine::Vector3 worldPosition);
-  void Release(ShortNote* note);
-  // Discards every pooled note.
-  void Clear();
-
-  int CountInactive() const { return pool_ ? pool_->CountInactive() : 0; }
-  int CountAll() const { return pool_ ? pool_->CountAll() : 0; }
 
  private:
-  ShortNote* Create();
-  static engine::Vector3 ParkingPosition();
-
-  std::unique_ptr<engine::ObjectPool<ShortNote>> pool_;
-  engine::EventHandle stateHandle_ = 0;
+  bool Debugging() const override { return isDebug; }
+  const engine::Prefabs::Builder& Prefab() const override { return shortNotePrefab; }
+  ShortNote* Adopt(engine::GameObject& object) override;
+  void OnTake(ShortNote& note) override;
+  void OnReturn(ShortNote& note) override;
+  ShortNote* TakeForTest() override;
 };

@@ -9,11 +9,12 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/Tween.h"
 #include "shell/LogLevel.h"
 #include "shell/StatesManager.h"
-#include "track/SongSource.h"
+#include "track/chart/SongSource.h"
 
 namespace engine {
 class AudioClip;
@@ -41,28 +42,50 @@ class SongPlayer : public engine::Component {
       StatesManager::GameState::Paused,  StatesManager::GameState::Resume,      StatesManager::GameState::Revive,
       StatesManager::GameState::Continue};
 
-  static inline engine::Ref<SongPlayer> instance;
+ private:
+  struct State {
+    engine::Ref<SongPlayer> instance;
+    engine::Event<float> OnSongPlaying;
+    engine::Event<int> OnSongCheckPoint;
+    engine::Event<float, float> OnRewindStarted;
+    engine::Event<> OnRewindFinish;
+    engine::Event<> OnSongEnd;
+    engine::Event<> OnEndSongCoroutineStopped;
+    engine::Event<> OnEndlessModeCoroutineStarted;
+    engine::Event<> OnSongPlayFailed;
+    std::string loadedSongId;
+    float songProgress = 0.0f;
+    int currentCheckPoint = 0;
+    bool isReloading = false;
+    bool isDuringRewind = false;
+    bool isWatingForSongEnd = false;
+    bool needResetAudioAtHome = false;
+    std::function<float()> eatingLongNoteDurationMS;
+  };
 
-  static inline engine::Event<float> OnSongPlaying;
-  static inline engine::Event<int> OnSongCheckPoint;
-  static inline engine::Event<float, float> OnRewindStarted;
-  static inline engine::Event<> OnRewindFinish;
-  static inline engine::Event<> OnSongEnd;
-  static inline engine::Event<> OnEndSongCoroutineStopped;
-  static inline engine::Event<> OnEndlessModeCoroutineStarted;
+ public:
+  static constexpr engine::Shared<&State::instance> instance{};
+
+  static constexpr engine::Shared<&State::OnSongPlaying> OnSongPlaying{};
+  static constexpr engine::Shared<&State::OnSongCheckPoint> OnSongCheckPoint{};
+  static constexpr engine::Shared<&State::OnRewindStarted> OnRewindStarted{};
+  static constexpr engine::Shared<&State::OnRewindFinish> OnRewindFinish{};
+  static constexpr engine::Shared<&State::OnSongEnd> OnSongEnd{};
+  static constexpr engine::Shared<&State::OnEndSongCoroutineStopped> OnEndSongCoroutineStopped{};
+  static constexpr engine::Shared<&State::OnEndlessModeCoroutineStarted> OnEndlessModeCoroutineStarted{};
   // Play was asked for with no clip installed: the run cannot keep time.
-  static inline engine::Event<> OnSongPlayFailed;
+  static constexpr engine::Shared<&State::OnSongPlayFailed> OnSongPlayFailed{};
 
-  static inline std::string loadedSongId;
-  static inline float songProgress = 0.0f;
-  static inline int currentCheckPoint = 0;
-  static inline bool isReloading = false;
-  static inline bool isDuringRewind = false;
-  static inline bool isWatingForSongEnd = false;
-  static inline bool needResetAudioAtHome = false;
+  static constexpr engine::Shared<&State::loadedSongId> loadedSongId{};
+  static constexpr engine::Shared<&State::songProgress> songProgress{};
+  static constexpr engine::Shared<&State::currentCheckPoint> currentCheckPoint{};
+  static constexpr engine::Shared<&State::isReloading> isReloading{};
+  static constexpr engine::Shared<&State::isDuringRewind> isDuringRewind{};
+  static constexpr engine::Shared<&State::isWatingForSongEnd> isWatingForSongEnd{};
+  static constexpr engine::Shared<&State::needResetAudioAtHome> needResetAudioAtHome{};
   // The larger duration (ms) of the long notes the two cats are eating now, 0 when none; set by the
   // run rules so a rewind replays a whole long note.
-  static inline std::function<float()> eatingLongNoteDurationMS;
+  static constexpr engine::Shared<&State::eatingLongNoteDurationMS> eatingLongNoteDurationMS{};
 
   // Scene value; the player's own source is used when it is not set.
   engine::Ref<engine::AudioSource> audioSource;

@@ -7,13 +7,12 @@
 #include "engine/render/SortingLayers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "run/EatableStar.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "track/EatableCollection.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
+#include "track/EatableStar.h"
 #include "track/EndlessModeAudioMixer.h"
-#include "track/HelperNoteFormat.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/LongNote.h"
 #include "track/LongNoteMidLayer.h"
@@ -23,7 +22,8 @@
 #include "track/SongPlayer.h"
 #include "track/SyncBar_AndNotes_Collision.h"
 #include "track/VFXFloor.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/HelperNoteFormat.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "engine/Singleton.h"
 #include "engine/Transform.h"
 #include "engine/render/SpriteRenderer.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "track/EatableObject.h"
-#include "track/HelperNoteFormat.h"
 #include "track/LongNote.h"
 #include "track/NoteThemeSO.h"
+#include "track/chart/HelperNoteFormat.h"
 
 void VFXFloor::Awake() {
   engine::ClaimSingleton(instance, this, false, true);
@@ -75,7 +75,7 @@ void VFXFloor::EatableCollisionEnter(EatableObject& object) {
   const engine::Vector3 p = object.transform().position();
   const float h = ContactY();
   HelperNoteFormat::NoteFormat f;
-  if (HelperNoteFormat* helper = HelperNoteFormat::instance()) f = helper->GetNoteFormat(object.noteData);
+  if (HelperNoteFormat* helper = HelperNoteFormat::instance.Get()) f = helper->GetNoteFormat(object.noteData);
   GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
   const auto side = HelperNoteFormat::IsLeftLane(f);
   const auto colour = tuning ? tuning->GetLaneColorOfOneCat(side) : GameplaySceneTesterSetting::ThemeColor::Brown;
@@ -110,7 +110,7 @@ void VFXFloor::OnLongNoteHitFloor(LongNote& note, engine::Vector3 position) {
     note.FadeWhenHitFloorDuringSwimmingPoolTheme();
   } else {
     HelperNoteFormat::NoteFormat f;
-    if (HelperNoteFormat* helper = HelperNoteFormat::instance()) f = helper->GetNoteFormat(note.noteData);
+    if (HelperNoteFormat* helper = HelperNoteFormat::instance.Get()) f = helper->GetNoteFormat(note.noteData);
     GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
     const auto colour = tuning ? tuning->GetLaneColorOfOneCat(HelperNoteFormat::IsLeftLane(f))
                                : GameplaySceneTesterSetting::ThemeColor::Brown;

@@ -9,6 +9,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Prefabs.h"
+#include "engine/Shared.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -24,11 +25,21 @@ class LongNote;
 class VFXFloor : public engine::Component {
  public:
   static constexpr float contactPointY = -3.5f;
-  static inline engine::Ref<VFXFloor> instance;
-  static inline engine::Event<EatableObject&> OnObjectHitFloor;
+
+ private:
+  struct State {
+    engine::Ref<VFXFloor> instance;
+    engine::Event<EatableObject&> OnObjectHitFloor;
+    engine::Prefabs::Builder swimmingPoolEffect;
+    std::function<bool()> isSwimmingPoolTheme;
+  };
+
+ public:
+  static constexpr engine::Shared<&State::instance> instance{};
+  static constexpr engine::Shared<&State::OnObjectHitFloor> OnObjectHitFloor{};
   // Set by the scenery: is the swimming-pool theme current, and its splash template.
-  static inline std::function<bool()> isSwimmingPoolTheme;
-  static inline engine::Prefabs::Builder swimmingPoolEffect;
+  static constexpr engine::Shared<&State::isSwimmingPoolTheme> isSwimmingPoolTheme{};
+  static constexpr engine::Shared<&State::swimmingPoolEffect> swimmingPoolEffect{};
 
   engine::Ref<engine::Transform> contactPosition;
   engine::Prefabs::Builder shortAnim;

@@ -29,10 +29,6 @@ LoadingScreen* PopupManager::ShowLoadingScreen(std::function<void()> onAppear, b
   return screen;
 }
 
-namespace {
-engine::Ref<DownloadPopup> sDownloadPopup;
-}
-
 void PopupManager::ShowNotice(Notice notice, std::function<void()> onClosed) {
   GameSystem::Log("Popup: " + notice.title + " - " + notice.message,
                   notice.isError ? LogLevel::Warning : LogLevel::Debug);
@@ -66,12 +62,12 @@ void PopupManager::CloseNotice() {
 }
 
 DownloadPopup* PopupManager::ShowDownloadSong(std::shared_ptr<SongInfo> song, std::function<void()> onClosed) {
-  DownloadPopup* popup = sDownloadPopup.Get();
+  DownloadPopup* popup = downloadPopup_.Get();
   if (!popup) {
     auto* go = engine::GameObject::Create("DownloadPopup");
     engine::GameObject::DontDestroyOnLoad(go);
     popup = go->AddComponent<DownloadPopup>();
-    sDownloadPopup = engine::Ref<DownloadPopup>(popup);
+    downloadPopup_ = engine::Ref<DownloadPopup>(popup);
   }
   popup->downloadData = false;
   popup->SetSong(std::move(song), std::move(onClosed));
@@ -81,16 +77,9 @@ DownloadPopup* PopupManager::ShowDownloadSong(std::shared_ptr<SongInfo> song, st
 }
 
 void PopupManager::HideDownload() {
-  if (DownloadPopup* popup = sDownloadPopup.Get()) popup->Hide();
+  if (DownloadPopup* popup = downloadPopup_.Get()) popup->Hide();
 }
 
 DownloadPopup* PopupManager::downloadPopup() {
-  return sDownloadPopup.Get();
-}
-
-void PopupManager::ResetForTests() {
-  notice_.reset();
-  noticeClosed_ = nullptr;
-  downloadOpenCount_ = 0;
-  sDownloadPopup.Reset();
+  return downloadPopup_.Get();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Shared.h"
 
 enum class SceneName;
 class DownloadPopup;
@@ -69,11 +70,20 @@ class PopupManager {
   // How many times a download popup was opened (the play path opens one per play at most).
   static int downloadPopupOpenCount() { return downloadOpenCount_; }
 
-  static void ResetForTests();
-
  private:
   static void ShowNotice(Notice notice, std::function<void()> onClosed);
-  static inline std::optional<Notice> notice_;
-  static inline std::function<void()> noticeClosed_;
-  static inline int downloadOpenCount_ = 0;
+
+ private:
+  struct State {
+    std::optional<Notice> notice_;
+    int downloadOpenCount_ = 0;
+    std::function<void()> noticeClosed_;
+    engine::Ref<DownloadPopup> downloadPopup_;
+  };
+
+ private:
+  static constexpr engine::Shared<&State::notice_> notice_{};
+  static constexpr engine::Shared<&State::noticeClosed_> noticeClosed_{};
+  static constexpr engine::Shared<&State::downloadOpenCount_> downloadOpenCount_{};
+  static constexpr engine::Shared<&State::downloadPopup_> downloadPopup_{};
 };

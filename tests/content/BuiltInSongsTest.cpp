@@ -13,9 +13,9 @@
 #include "engine/GameObject.h"
 #include "engine/io/Files.h"
 #include "platform/headless/HeadlessHost.h"
-#include "track/HelperNoteFormat.h"
-#include "track/NoteData.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/HelperNoteFormat.h"
+#include "track/chart/NoteData.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 using LaneType = HelperNoteFormat::LaneType;
 

@@ -2,12 +2,17 @@
 
 #include "support/WorkerWait.h"
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/io/Files.h"
 #include "platform/headless/HeadlessHost.h"
 
@@ -123,6 +128,73 @@ TEST(AudioClipTest, WorkersStillRunningAtShutdownAreJoined) {
   }
   // Nothing drained the queue, so the load is left unfinished, but nothing crashed.
   EXPECT_FALSE(load->isDone());
+}
+
+TEST(AudioClipTest, ALoadIsDoneByTheFrameItsJobStopsCounting) {
+  platform::HeadlessHost host;
+  auto& audio = host.engine().Get<engine::AudioSystem>();
+  auto load = AudioClip::LoadFromFileAsync(FixturePath("tone440_mono_44k.mp3"));
+  EXPECT_TRUE(audio.HasWorkers());
+  ASSERT_TRUE(testsupport::StepUntilWorkersDone(host, [&] { return !audio.HasWorkers(); }));
+  EXPECT_TRUE(load->isDone());
+  EXPECT_TRUE(load->succeeded()) << load->error();
+}
+
+TEST(AudioClipTest, DecodeJobsRunOnTheEnginesFewWorkerThreads) {
+  platform::HeadlessHost host;
+  auto& audio = host.engine().Get<engine::AudioSystem>();
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  int ran = 0;
+  for (int i = 0; i < 8; ++i) {
+    audio.RunWorker([&](const std::atomic<bool>&) {
+      std::lock_guard lock(mutex);
+      threads.insert(std::this_thread::get_id());
+      ++ran;
+    });
+  }
+  ASSERT_TRUE(testsupport::StepUntilWorkersDone(host, [&] { return !audio.HasWorkers(); }));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(ran, 8);
+  EXPECT_LE(threads.size(), 2u);
+  EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+TEST(AudioClipTest, ShutdownCancelsARunningJobAndWaitsForItToEnd) {
+  struct Held {
+    explicit Held(bool* released) : released(released) {}
+    ~Held() { *released = true; }
+    bool* released;
+  };
+  std::atomic<bool> started{false};
+  bool sawCancel = false;
+  bool released = false;
+  {
+    platform::HeadlessHost host;
+    auto& audio = host.engine().Get<engine::AudioSystem>();
+    auto held = std::make_shared<Held>(&released);
+    audio.RunWorker([&started, &sawCancel, held](const std::atomic<bool>& cancel) {
+      started = true;
+      while (!cancel.load()) std::this_thread::yield();
+      sawCancel = true;
+    });
+    held.reset();
+    ASSERT_TRUE(testsupport::StepUntilWorkersDone(host, [&] { return started.load(); }));
+  }
+  // Both were written on the worker; the engine's teardown waited for them.
+  EXPECT_TRUE(sawCancel);
+  EXPECT_TRUE(released);
+}
+
+TEST(AudioClipTest, LoadsQueuedAtShutdownAreLeftUnfinished) {
+  auto mp3 = Fixture("tone1k_stereo_48k.mp3");
+  std::vector<std::shared_ptr<engine::AudioClipLoad>> loads;
+  {
+    platform::HeadlessHost host;
+    // More than the workers take at once, so some are still queued when the engine goes.
+    for (int i = 0; i < 6; ++i) loads.push_back(AudioClip::LoadFromMemoryAsync("queued", mp3));
+  }
+  for (const auto& load : loads) EXPECT_FALSE(load->isDone());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/anim/Skeleton.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/anim/SkeletonData.h"
+#include "engine/anim/SkeletonDataLoader.h"
 #include "engine/io/Files.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -119,6 +120,26 @@ TEST(SkeletonData, ParseAsyncFinishesOnTheFrameLoop) {
   EXPECT_FALSE(bad->succeeded());
   EXPECT_EQ(bad->data, nullptr);
   EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, "bad.json"));
+}
+
+TEST(SkeletonData, ParsesCountAsPendingUntilTheFrameLoopFinishesThem) {
+  platform::HeadlessHost host;
+  auto& loader = host.engine().Get<engine::SkeletonDataLoader>();
+  std::vector<std::shared_ptr<engine::SkeletonDataRequest>> requests;
+  for (int i = 0; i < 5; ++i) requests.push_back(SkeletonData::ParseAsync(Fixture("cat.json"), "cat.json"));
+  EXPECT_EQ(loader.pending(), 5u);
+  ASSERT_TRUE(testsupport::StepUntilWorkersDone(host, [&] { return loader.pending() == 0; }));
+  for (const auto& r : requests) EXPECT_TRUE(r->isDone() && r->succeeded());
+}
+
+TEST(SkeletonData, ParsesLeftAtShutdownNeverFinish) {
+  std::vector<std::shared_ptr<engine::SkeletonDataRequest>> requests;
+  {
+    platform::HeadlessHost host;
+    // More than the workers take at once, so some are still queued when the engine goes.
+    for (int i = 0; i < 6; ++i) requests.push_back(SkeletonData::ParseAsync(Fixture("cat.json"), "cat.json"));
+  }
+  for (const auto& r : requests) EXPECT_FALSE(r->isDone());
 }
 
 TEST(Skeleton, WorldTransformsFollowTheHierarchy) {

@@ -11,7 +11,7 @@
 #include "shell/StatesManager.h"
 #include "support/GameTest.h"
 #include "support/UiTestKit.h"
-#include "ui/CanvasUtil.h"
+#include "ui/base/CanvasUtil.h"
 
 using Swipe = CatSwipeControl;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/headless/HeadlessHost.h"
+
 #include "economy/ScoresManager.h"
 #include "engine/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -7,10 +9,10 @@
 #include "run/CatBodyLogicCollision.h"
 #include "run/CatEatableAwareness.h"
 #include "run/CatMovement.h"
-#include "run/EatableStar.h"
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
 #include "support/GameTest.h"
+#include "track/EatableStar.h"
 #include "track/SongPlayer.h"
 
 using GameState = StatesManager::GameState;
@@ -217,7 +219,7 @@ TEST_F(EatDecisionTest, EachCaughtCoinAddsFiveOrCountsForTheEvent) {
 }
 
 TEST(BonusCoinPatterns, TheTutorialPatternUntilTheSongsTutorialIsPassed) {
-  testsupport::ResetGameStatics();
+  platform::HeadlessHost host;  // the game's state lives in an engine
   BonusCoinRewardManager manager;
   int built = 0;
   manager.patternTutorial = [&](engine::GameObject*) -> engine::GameObject* {
@@ -239,7 +241,6 @@ TEST(BonusCoinPatterns, TheTutorialPatternUntilTheSongsTutorialIsPassed) {
   EXPECT_EQ(built, 2);
   BonusCoinRewardManager::EnableEventGameplay = true;
   EXPECT_FALSE(manager.GetPatternTemplate());
-  testsupport::ResetGameStatics();
 }
 
 }  // namespace

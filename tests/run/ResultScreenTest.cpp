@@ -3,10 +3,10 @@
 #include "economy/CurrencyManager.h"
 #include "economy/ScoresManager.h"
 #include "engine/GameObject.h"
-#include "run/ResultScreen.h"
+#include "run/screens/ResultScreen.h"
 #include "shell/StatesManager.h"
 #include "support/GameTest.h"
-#include "ui/CanvasMenuGameplay.h"
+#include "ui/screens/CanvasMenuGameplay.h"
 
 using GameState = StatesManager::GameState;
 

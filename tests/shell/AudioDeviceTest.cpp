@@ -2,10 +2,10 @@
 
 #include "engine/GameObject.h"
 #include "services/AnalyticsManager.h"
-#include "shell/AudioDeviceDesktop.h"
-#include "shell/AudioDeviceDetector.h"
-#include "shell/AudioDeviceManager.h"
 #include "shell/GameSystem.h"
+#include "shell/audio/AudioDeviceDesktop.h"
+#include "shell/audio/AudioDeviceDetector.h"
+#include "shell/audio/AudioDeviceManager.h"
 #include "support/GameTest.h"
 
 namespace {
@@ -32,7 +32,7 @@ class AudioDeviceTest : public testsupport::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     GameSystem::FirebaseAvailable = true;
-    detector = AudioDeviceDetector::Instance();
+    detector = AudioDeviceDetector::instance.Get();
     detector->SetAudioDevice(std::make_unique<FakeAudioDevice>(&nativeCurrent, &asks));
     AudioDeviceManager::Initialize();
     AudioDeviceManager::OnAudioDeviceChanged.Add([this] { ++changes; });

@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "platform/headless/HeadlessHost.h"
 #include "shell/CameraAspect.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
@@ -81,6 +82,7 @@ TEST_F(GameSystemTest, VersionBookkeepingAcrossUpdates) {
 }
 
 TEST(GameSystemScreenFit, FactorsForTheReferenceScreen) {
+  platform::HeadlessHost host;  // the game's state lives in an engine
   struct Case {
     float w, h, canvas, ratio;
   };
@@ -158,15 +160,15 @@ class Holder : public SingletonMono<Holder> {};
 class Overlay : public Singleton<Overlay> {};
 
 TEST_F(GameSystemTest, SingletonBases) {
-  Holder* made = Holder::Instance();
+  Holder* made = Holder::instance.Get();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->gameObject()->name(), "[@Holder]");
-  EXPECT_EQ(Holder::instance(), made);
+  EXPECT_EQ(Holder::instance.Get(), made);
   auto* first = engine::GameObject::Create("a")->AddComponent<Overlay>();
   auto* later = engine::GameObject::Create("b")->AddComponent<Overlay>();
   engine::Ref<Overlay> laterRef(later);
   host->Step();
-  EXPECT_EQ(Overlay::Instance(), first);
+  EXPECT_EQ(Overlay::instance.Get(), first);
   EXPECT_TRUE(laterRef);  // a later copy stays, unregistered
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "shell/GameScenes.h"
 #include "shell/GameSystem.h"
 #include "shell/StatesManager.h"
+#include "shell/startup/GameScenes.h"
 #include "support/GameTest.h"
 
 using GameState = StatesManager::GameState;

@@ -11,7 +11,7 @@
 #include "songs/DownloadManager.h"
 #include "support/LoopbackHttpServer.h"
 #include "track/SongPlayer.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 using catalogue_test::CatalogueTest;
 using nlohmann::json;

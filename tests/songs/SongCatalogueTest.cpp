@@ -7,7 +7,7 @@
 #include "shell/SettingManager.h"
 #include "songs/CatalogueFixture.h"
 #include "songs/SongDocuments.h"
-#include "ui/NotificationCount.h"
+#include "ui/base/NotificationCount.h"
 
 using catalogue_test::CatalogueTest;
 using catalogue_test::Song;

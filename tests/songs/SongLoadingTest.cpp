@@ -10,7 +10,7 @@
 #include "songs/DownloadManager.h"
 #include "support/LoopbackHttpServer.h"
 #include "track/SongPlayer.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 #include "ui/DownloadPopup.h"
 #include "ui/PopupManager.h"
 

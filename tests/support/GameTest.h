@@ -9,16 +9,15 @@
 
 namespace testsupport {
 
-// Puts the game's process-wide state (static managers, events, defaults) back to a fresh launch.
-void ResetGameStatics();
-
-// A fresh engine with its persistent data in a temporary folder, and fresh game statics.
+// A fresh engine (and so a fresh game: its process-wide state lives in the engine) with its
+// persistent data in a temporary folder.
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
   // Ends this engine and starts a new one on the same data folder (a relaunch of the game).
   void Relaunch();
+  void StartEngine();
 
   ::TempFolder data;
   std::unique_ptr<platform::HeadlessHost> host;

@@ -9,7 +9,7 @@
 #include "track/EatableObject.h"
 #include "track/SongPlayer.h"
 #include "track/VFXFloor.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 namespace testsupport {
 

@@ -7,8 +7,8 @@
 
 #include "shell/StatesManager.h"
 #include "support/GameTest.h"
-#include "track/SongSource.h"
 #include "track/TrackRig.h"
+#include "track/chart/SongSource.h"
 
 namespace testsupport {
 

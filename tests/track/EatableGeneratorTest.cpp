@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioSource.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
 #include "support/TrackTestKit.h"
@@ -17,7 +17,7 @@
 #include "track/EatableObject.h"
 #include "track/ShortNotePool.h"
 #include "track/SongPlayer.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 using GameState = StatesManager::GameState;
 using SettingName = SettingManager::SettingName;

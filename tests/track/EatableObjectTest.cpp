@@ -17,7 +17,7 @@
 #include "track/NoteThemeSO.h"
 #include "track/ShortNote.h"
 #include "track/ShortNotePool.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 using GameState = StatesManager::GameState;
 using CatIndex = GameplaySceneTesterSetting::CatIndex;

@@ -4,9 +4,9 @@
 
 #include "engine/GameObject.h"
 #include "platform/headless/HeadlessHost.h"
-#include "track/HelperNoteFormat.h"
-#include "track/NoteData.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/HelperNoteFormat.h"
+#include "track/chart/NoteData.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 using NoteType = HelperNoteFormat::NoteType;
 using LaneType = HelperNoteFormat::LaneType;
@@ -120,13 +120,13 @@ TEST_F(HelperNoteFormatTest, ValidNotesAreSignalsThenLanesInOrder) {
 }
 
 TEST_F(HelperNoteFormatTest, FirstInstanceStaysAndALaterCopyDestroysItsObject) {
-  EXPECT_EQ(HelperNoteFormat::instance(), helper);
+  EXPECT_EQ(HelperNoteFormat::instance.Get(), helper);
   engine::GameObject* copyObject = engine::GameObject::Create("Copy");
   copyObject->AddComponent<HelperNoteFormat>();
   engine::Ref<engine::GameObject> copy(copyObject);
   host.Step();
   EXPECT_FALSE(copy);
-  EXPECT_EQ(HelperNoteFormat::instance(), helper);
+  EXPECT_EQ(HelperNoteFormat::instance.Get(), helper);
 }
 
 TEST(HelperNoteFormatScene, ANewInstanceStartsWithoutWindows) {
@@ -135,8 +135,8 @@ TEST(HelperNoteFormatScene, ANewInstanceStartsWithoutWindows) {
   first->AddComponent<HelperNoteFormat>()->AddMiniTimeLimits(0, 100);
   engine::GameObject::Destroy(first);
   host.Step();
-  EXPECT_EQ(HelperNoteFormat::instance(), nullptr);
+  EXPECT_EQ(HelperNoteFormat::instance.Get(), nullptr);
   HelperNoteFormat* second = engine::GameObject::Create("Helper")->AddComponent<HelperNoteFormat>();
-  EXPECT_EQ(HelperNoteFormat::instance(), second);
+  EXPECT_EQ(HelperNoteFormat::instance.Get(), second);
   EXPECT_FALSE(second->IsInMiniWindow(50));
 }

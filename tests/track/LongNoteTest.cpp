@@ -5,7 +5,8 @@
 #include "engine/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "platform/headless/HeadlessHost.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/SettingManager.h"
 #include "support/TrackTestKit.h"
 #include "track/EatableGenerator2.h"
@@ -53,6 +54,7 @@ TEST(LongNoteLayers, CountFollowsLengthSpacingAndPictureHeights) {
 }
 
 TEST(LongNoteLayers, SpacingComesFromTheCurrentFoodElseTheDefaultFood) {
+  platform::HeadlessHost host;  // the game's state lives in an engine
   LongNote::currentFoodStackOffset = nullptr;
   EXPECT_FLOAT_EQ(LongNote::StackOffset(), LongNote::kDefaultStackOffset);
   LongNote::currentFoodStackOffset = [] { return std::optional<float>(); };

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
-#include "run/GameplaySceneTesterSetting.h"
-#include "shell/AudioDeviceManager.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/SettingManager.h"
+#include "shell/audio/AudioDeviceManager.h"
 #include "songs/SongManager.h"
 #include "support/TrackTestKit.h"
 #include "support/WorkerWait.h"

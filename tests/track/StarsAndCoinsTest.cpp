@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "platform/headless/HeadlessHost.h"
 #include "run/BonusCoinRewardManager.h"
-#include "run/EatableStar.h"
-#include "run/GameplaySceneTesterSetting.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
 #include "support/TrackTestKit.h"
 #include "track/EatableGenerator2.h"
+#include "track/EatableStar.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/SongPlayer.h"
 
@@ -81,6 +82,7 @@ TEST(StarPlacement, ThreeStarsAreAlwaysThreeDifferentNotes) {
 }
 
 TEST(StarPlacement, PositionOutsideTheSongIsRefused) {
+  platform::HeadlessHost host;  // the game's state lives in an engine
   const std::vector<NoteData> notes = Notes({{1000, 0}, {2000, 0}});
   EXPECT_EQ(EatableGenerator2::FindStarIndex(0.0f, notes, {}), -1);
   EXPECT_EQ(EatableGenerator2::FindStarIndex(1.5f, notes, {}), -1);

@@ -9,8 +9,8 @@
 #include "engine/midi/MidiFile.h"
 #include "platform/headless/HeadlessHost.h"
 #include "support/MidiWriter.h"
-#include "track/HelperNoteFormat.h"
-#include "track/Wexo_MidiLoader.h"
+#include "track/chart/HelperNoteFormat.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 using NoteType = HelperNoteFormat::NoteType;
 using testing_support::MidiWriter;

@@ -2,10 +2,7 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "engine/anim/SkeletonData.h"
 
@@ -13,8 +10,8 @@ namespace engine {
 
 class Engine;
 
-// Parses skeleton files on worker threads and finishes their requests on the frame loop
-// (FramePhase::FrameStart). Kept here until the engine has a general worker-task queue.
+// Parses skeleton files on the engine's worker pool and finishes their requests on the frame loop
+// (FramePhase::FrameStart, through the main-thread queue).
 class SkeletonDataLoader {
  public:
   explicit SkeletonDataLoader(Engine& engine);
@@ -23,26 +20,18 @@ class SkeletonDataLoader {
   SkeletonDataLoader& operator=(const SkeletonDataLoader&) = delete;
 
   std::shared_ptr<SkeletonDataRequest> Start(std::string text, std::string sourceName);
-  size_t pending() const { return jobs_.size(); }
+  size_t pending() const { return jobs_->size(); }
 
  private:
-  // Filled by workers, emptied by the frame loop.
-  struct Mailbox {
-    std::mutex mutex;
-    std::vector<std::pair<int, SkeletonData::ParseResult>> done;
-  };
-  struct Job {
-    std::shared_ptr<SkeletonDataRequest> request;
-    std::thread worker;
-  };
+  // The requests waiting for their parse, by id; a result that comes back once the loader is gone
+  // finds nothing to finish.
+  using Jobs = std::map<int, std::shared_ptr<SkeletonDataRequest>>;
 
-  void Deliver();
+  static void Deliver(const std::weak_ptr<Jobs>& jobs, int id, SkeletonData::ParseResult result);
 
   Engine& engine_;
-  int hook_ = 0;
   int nextId_ = 1;
-  std::shared_ptr<Mailbox> mailbox_ = std::make_shared<Mailbox>();
-  std::map<int, Job> jobs_;
+  std::shared_ptr<Jobs> jobs_ = std::make_shared<Jobs>();
 };
 
 }  // namespace engine

@@ -19,35 +19,21 @@ void SkeletonGraphic::OnDisable() {
 }
 
 void SkeletonGraphic::SetSkeletonData(SkeletonDataPtr data) {
-  data_ = std::move(data);
-  quads_.clear();
   localQuads_.clear();
   bounds_ = {};
-  if (!data_) {
-    skeleton_.reset();
-    state_.reset();
-    return;
-  }
-  skeleton_ = std::make_unique<Skeleton>(data_);
-  state_ = std::make_unique<AnimationState>(data_);
-  if (!initialSkinName.empty()) skeleton_->SetSkin(initialSkinName);
+  if (!Build(std::move(data))) return;
   // The setup pose is measured before any animation moves it, so Fit does not breathe.
-  skeleton_->UpdateWorldTransform();
-  skeleton_->BuildQuads(quads_);
+  PoseSetup();
   UpdateBounds();
-  if (!animationName.empty()) state_->SetAnimation(0, animationName, loop);
+  StartAnimation();
   Pose();
-}
-
-TrackEntryPtr SkeletonGraphic::SetAnimation(int track, const std::string& name, bool loopIt) {
-  return state_ ? state_->SetAnimation(track, name, loopIt) : nullptr;
 }
 
 void SkeletonGraphic::UpdateBounds() {
   bounds_ = {};
   bool any = false;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  for (const AttachmentQuad& q : quads_) {
+  for (const AttachmentQuad& q : quads()) {
     for (const Vector2& c : q.corners) {
       if (!any) {
         x0 = x1 = c.x;
@@ -81,22 +67,12 @@ Vector2 SkeletonGraphic::origin() const {
   return {r.x + r.width * 0.5f - centre.x * s, r.y + r.height * 0.5f - centre.y * s};
 }
 
-void SkeletonGraphic::AdvanceAnimation(float deltaTime, float unscaledDeltaTime) {
-  if (!state_) return;
-  state_->Update((unscaledTime ? unscaledDeltaTime : deltaTime) * timeScale);
-  // A callback may have cleared the data.
-  if (state_) Pose();
-}
-
-void SkeletonGraphic::Pose() {
-  state_->Apply(*skeleton_);
-  skeleton_->UpdateWorldTransform();
-  skeleton_->BuildQuads(quads_);
+void SkeletonGraphic::OnPosed() {
   if (bounds_.width <= 0 || bounds_.height <= 0) UpdateBounds();
 }
 
 const std::vector<AttachmentQuad>& SkeletonGraphic::LocalQuads() {
-  localQuads_ = quads_;
+  localQuads_ = quads();
   const float s = effectiveScale();
   const Vector2 o = origin();
   for (AttachmentQuad& q : localQuads_) {
@@ -106,7 +82,7 @@ const std::vector<AttachmentQuad>& SkeletonGraphic::LocalQuads() {
 }
 
 void SkeletonGraphic::Populate(DrawList& list, const UiDrawContext& ctx) {
-  if (quads_.empty()) return;
+  if (quads().empty()) return;
   const Color tint = drawColor();
   GeometryBuffer& buf = *ctx.scratch;
   buf.Clear();

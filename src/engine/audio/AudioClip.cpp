@@ -1,11 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/io/FileAddress.h"
 #include "engine/io/Files.h"
 
 namespace engine {
@@ -42,34 +42,11 @@ void LogFailure(const std::string& name, const std::string& error) {
   Log::Error("[Audio] Cannot load audio clip " + name + ": " + error);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string AudioClip::PathFromAddress(const std::string& pathOrAddress) {
-  static const std::string scheme = "file://";
-  if (pathOrAddress.size() < scheme.size()) return pathOrAddress;
-  for (size_t i = 0; i < scheme.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(pathOrAddress[i])) != scheme[i]) return pathOrAddress;
-  }
-  std::string rest = pathOrAddress.substr(scheme.size());
-  // file://localhost/x and file:///x name the same file.
-  if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
-  std::string path;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-      path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
-      i += 2;
-    } else {
-      path += rest[i];
-    }
-  }
-  return path;
+  if (!FileAddress::Is(pathOrAddress)) return pathOrAddress;
+  return FileAddress::Unescape(FileAddress::Rest(pathOrAddress));
 }
 
 double AudioClip::length() const {

@@ -1,23 +1,71 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/routine/MainThread.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/routine/WorkerPool.h"
 
 namespace engine {
 
+struct AudioSystem::WorkerShare {
+  std::atomic<bool> cancel{false};
+  std::mutex mutex;
+  std::condition_variable idle;
+  int outstanding = 0;  // jobs handed to the pool whose closure is not gone yet
+};
+
+// Travels with one job: counts it in when made and out once its closure is gone, whether the job
+// ran or the pool dropped it.
+class AudioSystem::JobTicket {
+ public:
+  JobTicket(std::shared_ptr<WorkerShare> share, std::shared_ptr<std::atomic<bool>> done)
+      : share_(std::move(share)), done_(std::move(done)) {
+    std::lock_guard lock(share_->mutex);
+    ++share_->outstanding;
+  }
+  ~JobTicket() {
+    done_->store(true, std::memory_order_release);
+    {
+      std::lock_guard lock(share_->mutex);
+      --share_->outstanding;
+    }
+    share_->idle.notify_all();
+  }
+  JobTicket(const JobTicket&) = delete;
+  JobTicket& operator=(const JobTicket&) = delete;
+
+  const std::atomic<bool>& cancel() const { return share_->cancel; }
+
+ private:
+  std::shared_ptr<WorkerShare> share_;
+  std::shared_ptr<std::atomic<bool>> done_;
+};
+
 AudioSystem::AudioSystem(Engine& engine)
-    : engine_(engine), mixer_(*this), sources_(AudioRenderer::kMaxSources, nullptr) {
+    : engine_(engine),
+      mixer_(*this),
+      sources_(AudioRenderer::kMaxSources, nullptr),
+      workerShare_(std::make_shared<WorkerShare>()) {
+  // Made first so that it goes last: its pool is joined only after this system has stopped its jobs.
+  engine_.Get<RoutineScheduler>();
   hook_ = engine_.AddHook(FramePhase::FrameStart, [this] { FrameStart(); });
 }
 
 AudioSystem::~AudioSystem() {
   engine_.RemoveHook(hook_);
-  cancelWorkers_ = true;
-  JoinFinishedWorkers(true);
+  {
+    // Jobs not begun end at once; running ones see the flag and return soon.
+    std::unique_lock lock(workerShare_->mutex);
+    workerShare_->cancel = true;
+    workerShare_->idle.wait(lock, [this] { return workerShare_->outstanding == 0; });
+  }
+  workers_.clear();
   Close();
   for (AudioSource* s : sources_) {
     if (s) {
@@ -136,24 +184,18 @@ void AudioSystem::PostOutputDeviceEvent(bool connected, AudioOutputDevice device
 
 void AudioSystem::RunWorker(std::function<void(const std::atomic<bool>& cancel)> work) {
   auto done = std::make_shared<std::atomic<bool>>(false);
-  Worker w;
-  w.done = done;
-  w.thread = std::thread([this, work = std::move(work), done] {
-    work(cancelWorkers_);
-    done->store(true, std::memory_order_release);
+  workers_.push_back(done);
+  auto ticket = std::make_shared<JobTicket>(workerShare_, std::move(done));
+  engine_.Get<RoutineScheduler>().workers().Submit([ticket = std::move(ticket), work = std::move(work)]() mutable {
+    // The work and what it holds go at the end of this call, before the ticket counts the job out.
+    auto run = std::move(work);
+    work = nullptr;
+    if (!ticket->cancel().load()) run(ticket->cancel());
   });
-  workers_.push_back(std::move(w));
 }
 
-void AudioSystem::JoinFinishedWorkers(bool all) {
-  for (auto it = workers_.begin(); it != workers_.end();) {
-    if (all || it->done->load(std::memory_order_acquire)) {
-      if (it->thread.joinable()) it->thread.join();
-      it = workers_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+void AudioSystem::ForgetFinishedWorkers() {
+  std::erase_if(workers_, [](const auto& done) { return done->load(std::memory_order_acquire); });
 }
 
 int AudioSystem::RegisterSource(AudioSource* source) {
@@ -191,7 +233,7 @@ void AudioSystem::PostToFrameLoop(std::function<void()> work) {
 
 void AudioSystem::FrameStart() {
   renderer_.DrainRetired();
-  JoinFinishedWorkers(false);
+  ForgetFinishedWorkers();
   double now = engine_.time().unscaledTime;
   double realDelta = std::max(0.0, now - lastFrameTime_);
   lastFrameTime_ = now;

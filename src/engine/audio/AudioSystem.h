@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Event.h"
@@ -19,8 +18,9 @@ class Engine;
 class AudioSource;
 
 // The engine's audio service (Engine::Current().Get<AudioSystem>()): owns the output device and
-// the mixer, keeps every source's song clock, runs decode workers and brings their results, and
-// the platform's output-device notices, to the frame loop at the start of each frame.
+// the mixer, keeps every source's song clock, runs decode jobs on the engine's worker pool and
+// brings their results, and the platform's output-device notices, to the frame loop at the start
+// of each frame.
 class AudioSystem {
  public:
   using DeviceFactory = std::function<std::unique_ptr<AudioDevice>()>;
@@ -61,10 +61,11 @@ class AudioSystem {
 
   // Thread-safe: runs the work at the start of the next frame.
   void PostToFrameLoop(std::function<void()> work);
-  // Runs work on a worker thread of its own; it should return soon once cancel reads true (the
-  // system cancels and joins its workers when it is destroyed).
+  // Runs work on the engine's worker pool; it should return soon once cancel reads true. The system
+  // cancels its jobs and waits for every one of them to end when it is destroyed (one not begun by
+  // then does not run), so the work may use the system.
   void RunWorker(std::function<void(const std::atomic<bool>& cancel)> work);
-  // Whether a worker has not yet been joined (finished workers are joined at the next frame start).
+  // Whether a job is still counted (a finished one counts until the next frame start).
   bool HasWorkers() const { return !workers_.empty(); }
 
   // Used by AudioSource.
@@ -79,16 +80,15 @@ class AudioSystem {
   static AudioSystem* Find();
 
  private:
-  struct Worker {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
+  // What the jobs share with the system, so that no job holds the system itself.
+  struct WorkerShare;
+  class JobTicket;
 
   bool Open();
   void Close();
   void FrameStart();
   void SendGlobal();
-  void JoinFinishedWorkers(bool all);
+  void ForgetFinishedWorkers();
 
   Engine& engine_;
   DeviceFactory factory_;
@@ -105,8 +105,8 @@ class AudioSystem {
   float volume_ = 1.0f;
   bool paused_ = false;
   double lastFrameTime_ = 0.0;
-  std::atomic<bool> cancelWorkers_{false};
-  std::vector<Worker> workers_;
+  std::shared_ptr<WorkerShare> workerShare_;
+  std::vector<std::shared_ptr<const std::atomic<bool>>> workers_;  // each job's done flag
   int hook_ = 0;
 };
 

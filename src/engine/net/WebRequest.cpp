@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/io/FileAddress.h"
 #include "engine/net/WebRequestService.h"
 #include "engine/net/WebTransfer.h"
 
@@ -16,27 +17,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The local path of a file:// address, or nothing when it names none.
 std::optional<std::string> FilePathOf(const std::string& url) {
-  std::string rest = url.substr(7);
-  if (rest.starts_with("localhost/")) rest = rest.substr(9);
+  std::string_view rest = FileAddress::Rest(url);
   if (!rest.starts_with("/")) return std::nullopt;
-  std::string path;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '%' && i + 2 < rest.size() && HexValue(rest[i + 1]) >= 0 && HexValue(rest[i + 2]) >= 0) {
-      path += static_cast<char>(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2]));
-      i += 2;
-    } else {
-      path += rest[i];
-    }
-  }
+  std::string path = FileAddress::Unescape(rest);
   if (path.find('\0') != std::string::npos) return std::nullopt;
   return path;
 }

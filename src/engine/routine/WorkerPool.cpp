@@ -1,6 +1,10 @@
 #include "engine/routine/WorkerPool.h"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
+
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -20,10 +24,25 @@ void WorkerPool::Submit(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
-    jobs_.push_back(std::move(job));
-    if (static_cast<int>(threads_.size()) < threadCount_) threads_.emplace_back([this] { Run(); });
+    bool threadless = false;
+    if (static_cast<int>(threads_.size()) < threadCount_) {
+      try {
+        threads_.emplace_back([this] { Run(); });
+      } catch (const std::system_error& e) {
+        threadless = threads_.empty();
+        if (threadless) Log::Warning(std::string("Worker job run on the calling thread: ") + e.what());
+      }
+    }
+    if (!threadless) {
+      jobs_.push_back(std::move(job));
+      job = nullptr;
+    }
   }
-  wake_.notify_one();
+  if (job) {
+    job();
+  } else {
+    wake_.notify_one();
+  }
 }
 
 void WorkerPool::Run() {

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-// The few threads that run decoding and parsing work off the frame loop. Owned by the routine
-// scheduler; started on first use, joined when the engine goes (jobs not begun are dropped).
+// The few threads that run decoding and parsing work off the frame loop (tasks, audio decodes,
+// skeleton parses). Owned by the routine scheduler; started on first use, joined when the engine
+// goes (jobs not begun are dropped). A job must not touch what may be gone before the engine is.
 class WorkerPool {
  public:
   explicit WorkerPool(int threads = 2);
@@ -18,6 +19,7 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
+  // When no thread can be started at all, the job runs here and now, so it still finishes.
   void Submit(std::function<void()> job);
 
  private:

@@ -1,0 +1,159 @@
+#include "shell/startup/GameWiring.h"
+
+#include <memory>
+
+#include "economy/ScoresManager.h"
+#include "engine/Shared.h"
+#include "run/BonusCoinRewardManager.h"
+#include "run/GameplaySceneManager.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/ButtonID.h"
+#include "services/IronSourceAdapter.h"
+#include "shell/GameSystem.h"
+#include "shell/RemoteConfig.h"
+#include "shell/StatesManager.h"
+#include "songs/SongManager.h"
+#include "tower/BuildingManager.h"
+#include "track/EatableCollection.h"
+#include "track/SongPlayer.h"
+#include "ui/DownloadPopup.h"
+#include "ui/LoadingManager.h"
+#include "ui/PopupManager.h"
+#include "ui/screens/CanvasMenuGameplay.h"
+#include "ui/screens/MainMenuUI.h"
+
+namespace {
+
+using GameState = StatesManager::GameState;
+
+struct WiringState {
+  bool wired = false;
+};
+
+void LoadBuilding(std::function<void()> onComplete) {
+  AnalyticsManager::LogButtonClick(ButtonID::Building);
+  // The screen's appear callback needs the screen itself, which exists only once shown.
+  auto screen = std::make_shared<engine::Ref<LoadingScreen>>();
+  auto onAppear = [screen, onComplete] {
+    BuildingManager::LoadTowerData();
+    RemoteConfig::ApplyBuildingPriceControl();
+    GameSystem::LoadSceneAsync(
+        SceneName::Building,
+        [screen](float p) {
+          if (LoadingScreen* l = screen->Get()) l->SetProgress(p);
+        },
+        [screen, onComplete](std::function<void()> action) {
+          if (onComplete) onComplete();
+          if (LoadingScreen* l = screen->Get()) l->Hide(std::move(action));
+        });
+  };
+  LoadingScreen* loading = PopupManager::ShowLoadingScreen(onAppear, false);
+  *screen = engine::Ref<LoadingScreen>(loading);
+  if (loading) {
+    loading->SetImage(SceneName::Building);
+    loading->SetTip(LoadingManager::GetRandomTip());
+  }
+  AnalyticsManager::SetAdLocation(AdsLocation::building);
+  AnalyticsManager::SetSongLocation(ScreenLocation::building);
+}
+
+// A song that ends completes the run; the tutorial song's end also starts the remaining ad units.
+void HandleSongEnd() {
+  StatesManager* machine = StatesManager::instance.Get();
+  if (!machine || !machine->isActiveAndEnabled()) return;
+  AnalyticsManager::SongEnd();
+  machine->ChangeGameState(GameState::Complete);
+  if (SongManager::isTutorial) {
+    SongManager::PassTutorialSong();
+    IronSourceAdapter::InitRemainingAdUnits();
+  }
+}
+
+void WireStateMachine() {
+  StatesManager::OnStartPlaying.Add([] {
+    AnalyticsManager::SetAdLocation(AdsLocation::gameplay);
+    EatableCollection::EnableNotes();
+  });
+  StatesManager::OnChangeToActionPhase.Add([] { AnalyticsManager::SendFnEvent(FnEvent::fn_song_ap); });
+  StatesManager::OnBeforeHome.Add([](bool resetGame) {
+    if (!resetGame) AdsManager::ResetLastFsImpressionFromScreen();
+    SongPlayer::ResetEndlessModeSettingOnHomeAndRestart();
+  });
+  StatesManager::OnHomeEntered.Add([](bool resetGame) {
+    AnalyticsManager::SetAdLocation(AdsLocation::home_screen);
+    if (!resetGame) return;
+    if (GameplaySceneManager* run = GameplaySceneManager::instance.Get()) run->ResetGame();
+  });
+  StatesManager::OnBeforeRestart.Add([] { SongPlayer::ResetEndlessModeSettingOnHomeAndRestart(); });
+  StatesManager::OnRewardProgressEventOpened.Add([] {
+    if (MainMenuUI* menu = MainMenuUI::instance.Get()) menu->Hide(true);
+  });
+  SongPlayer::OnSongEnd.Add(HandleSongEnd);
+
+  StatesManager::Hooks& hooks = StatesManager::hooks;
+  hooks.runLives = [] {
+    GameplaySceneManager* run = GameplaySceneManager::instance.Get();
+    return run ? run->currentLifes : 1;
+  };
+  hooks.eventGameplay = [] { return GameplaySceneManager::EnableEventGameplay.value(); };
+  hooks.lastCoinCollected = [] { return BonusCoinRewardManager::LastCoinCollected.value(); };
+  hooks.songTimes = [] {
+    SongPlayer* player = SongPlayer::instance.Get();
+    return player ? std::pair<double, double>(player->songTimeDuringPlaying, player->GetSongTime())
+                  : std::pair<double, double>(0.0, 0.0);
+  };
+  hooks.openSongs = [] {
+    if (CanvasMenuGameplay* hub = CanvasMenuGameplay::instance.Get()) hub->OpenSongs();
+  };
+  hooks.openShop = [] {
+    if (CanvasMenuGameplay* hub = CanvasMenuGameplay::instance.Get()) hub->OpenShop();
+  };
+  hooks.loadBuilding = LoadBuilding;
+}
+
+void WireCatalogue() {
+  SongManager::Hooks& hooks = SongManager::hooks;
+  hooks.loadSongForPlaying = [](const SongSource& song, SongManager::Completion onComplete, bool forceLoad) {
+    SongPlayer* player = SongPlayer::instance.Get();
+    if (player) player->LoadSongForPlaying(song, std::move(onComplete), forceLoad);
+    return player != nullptr;
+  };
+  hooks.loadSongFromCloud = [](const SongSource& song, SongManager::Completion onComplete, bool reload) {
+    SongPlayer* player = SongPlayer::instance.Get();
+    if (player) player->LoadSongFromCloud(song, std::move(onComplete), reload);
+    return player != nullptr;
+  };
+  hooks.loadedSongId = [] { return SongPlayer::loadedSongId.value(); };
+  hooks.showDownload = [](const SongRef& song, bool downloadData) {
+    if (DownloadPopup* popup = PopupManager::ShowDownloadSong(song)) popup->downloadData = downloadData;
+  };
+  hooks.setDataDownloadProgress = [](float progress) {
+    if (DownloadPopup* shown = PopupManager::downloadPopup()) shown->SetDataDownloadProgress(progress);
+  };
+  hooks.hideDownload = [] { PopupManager::HideDownload(); };
+  hooks.showErrorWithTranslation = [](const std::string& title, const std::string& message) {
+    PopupManager::ShowErrorWithTranslation(title, message);
+  };
+  hooks.showErrorWithoutTranslation = [](const std::string& title, const std::string& message) {
+    PopupManager::ShowErrorWithoutTranslation(title, message);
+  };
+  GameplaySceneTesterSetting::tutorialSongSource = [] { return SongManager::isTutorial.value(); };
+  ScoresManager::songTimeSource = []() -> std::optional<double> {
+    SongPlayer* player = SongPlayer::instance.Get();
+    if (!player) return std::nullopt;
+    return player->GetSongTime();
+  };
+  GameSystem::testBannerKey = [] { AdsManager::TestShowBanner(true); };
+}
+
+}  // namespace
+
+void WireGame() {
+  WiringState& state = engine::StateOf<WiringState>();
+  if (state.wired) return;
+  state.wired = true;
+  WireStateMachine();
+  WireCatalogue();
+}

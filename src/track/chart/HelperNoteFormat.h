@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Shared.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
+
+class NoteData;
+
+// The scene's note classifier: a note's type, velocity class and lane from its label, and the
+// mini-note windows of the chart read last.
+class HelperNoteFormat : public engine::Component {
+ private:
+  struct State {
+    engine::Ref<HelperNoteFormat> instance;
+  };
+
+ public:
+  enum class NoteType { Long = 0, Short = 1, Mini = 2, Special = 3, None = 4 };
+  enum class Velocity { Soft = 0, Normal = 1, Heavy = 2 };
+  enum class LaneType { One = 0, One_half = 1, Two = 2, Three = 3, Three_half = 4, Four = 5, None = 6 };
+
+  struct MiniNoteTimeLimit {
+    double startMilliseconds = 0.0;
+    double endMilliseconds = 0.0;
+    // Both ends belong to the window.
+    bool IsMiniNote(double t) const { return startMilliseconds <= t && t <= endMilliseconds; }
+  };
+
+  struct NoteFormat {
+    NoteType noteType = NoteType::None;
+    Velocity noteVelocity = Velocity::Soft;
+    LaneType noteLane = LaneType::None;
+  };
+
+  static constexpr int MIN_VELOCITY = 0;
+  static constexpr int MAX_VELOCITY = 127;
+  static constexpr float VELOCITY_SOFT_MAX = 0.25f;
+  static constexpr float VELOCITY_NORMAL_MAX = 0.8f;
+
+  // Label lists; the scene may set others before the component wakes.
+  std::vector<std::string> Lane1Notes{"F8"};
+  std::vector<std::string> Lane1_5Notes{"E8"};
+  std::vector<std::string> Lane2Notes{"D8#"};
+  std::vector<std::string> Lane3Notes{"D8"};
+  std::vector<std::string> Lane3_5Notes{"C8#"};
+  std::vector<std::string> Lane4Notes{"C8"};
+  std::vector<std::string> signalNotes{"A7", "A7#"};
+  std::string specialNoteLabel = "F8#";
+  // Rebuilt on wake: signalNotes, then the six lane lists in lane order.
+  std::vector<std::string> allValidNotes;
+
+  // The scene's instance (the first to wake), or null.
+  static constexpr engine::Shared<&State::instance> instance{};
+
+  void Awake() override;
+  bool WantsUpdate() const override { return false; }
+
+  // Every caller passes None, so the type is the note's own; Short forces a short note.
+  NoteFormat GetNoteFormat(const NoteData& note, NoteType type = NoteType::None) const;
+  NoteType GetNoteType(const NoteData& note) const;
+  static Velocity GetNoteVelocity(const NoteData& note);
+  LaneType GetNoteLaneType(const NoteData& note) const;
+  // The side of the cat whose lanes the format's lane belongs to (Right also for None).
+  static GameplaySceneTesterSetting::CatIndex IsLeftLane(const NoteFormat& format);
+
+  const std::vector<MiniNoteTimeLimit>& miniNoteTimes() const { return miniNoteTimes_; }
+  bool IsInMiniWindow(double timeMilliseconds) const;
+  // The loader adds the windows of the chart it reads and empties them for the next chart.
+  void AddMiniTimeLimits(double startMilliseconds, double endMilliseconds);
+  void ClearMiniTimeLimits();
+
+  void RebuildValidNotes();
+  // Labels are compared as whole strings.
+  static bool LabelIn(const std::vector<std::string>& list, std::string_view label);
+
+ private:
+  void SortWindows() const;
+
+  std::vector<MiniNoteTimeLimit> miniNoteTimes_;
+  // Windows by start with the running maximum of their ends, so a lookup is one binary search.
+  mutable std::vector<MiniNoteTimeLimit> sortedWindows_;
+  mutable std::vector<double> maxEnds_;
+  mutable bool windowsDirty_ = false;
+};

@@ -1,0 +1,216 @@
+#include "track/chart/Wexo_MidiLoader.h"
+
+#include <algorithm>
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Shared.h"
+#include "engine/Singleton.h"
+#include "engine/io/Files.h"
+#include "engine/midi/MidiFile.h"
+#include "engine/resources/Resources.h"
+#include "engine/storage/Paths.h"
+
+namespace {
+
+// The chart in memory, one per engine.
+struct ChartState {
+  engine::Ref<Wexo_MidiLoader> instance;
+  std::vector<NoteData> notes;
+  std::string loadedSongId;
+  std::vector<double> specialEffectTimes;
+};
+
+ChartState& Chart() {
+  return engine::StateOf<ChartState>();
+}
+
+void EmptyChart() {
+  Chart().notes.clear();
+  Chart().specialEffectTimes.clear();
+  Chart().loadedSongId.clear();
+  if (HelperNoteFormat* helper = HelperNoteFormat::instance.Get()) helper->ClearMiniTimeLimits();
+}
+
+}  // namespace
+
+void Wexo_MidiLoader::Awake() {
+  engine::ClaimSingleton(Chart().instance, this, true, true);
+}
+
+std::string Wexo_MidiLoader::GetNoteLabel(int noteNumber) {
+  // Built once: every chart note asks for its label.
+  static const std::vector<std::string> kLabels = [] {
+    static constexpr const char* kPitches[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    std::vector<std::string> labels;
+    for (int n = 0; n < 128; ++n) {
+      const std::string pitch = kPitches[n % 12];
+      labels.push_back(pitch.substr(0, 1) + std::to_string(n / 12) + pitch.substr(1));
+    }
+    return labels;
+  }();
+  if (noteNumber < 0 || noteNumber > 127) return "xx";
+  return kLabels[static_cast<std::size_t>(noteNumber)];
+}
+
+Wexo_MidiLoader::NoteLength Wexo_MidiLoader::GetNoteLength(std::int64_t lengthTicks, int q) {
+  if (q <= 0) return NoteLength::Sixteenth;
+  if (lengthTicks >= 4LL * q) return NoteLength::Whole;
+  if (lengthTicks >= 2LL * q) return NoteLength::Half;
+  if (lengthTicks >= q) return NoteLength::Quarter;
+  if (lengthTicks >= q / 2) return NoteLength::Eighth;
+  return NoteLength::Sixteenth;
+}
+
+const char* Wexo_MidiLoader::NoteLengthName(NoteLength length) {
+  switch (length) {
+    case NoteLength::Whole: return "Whole";
+    case NoteLength::Half: return "Half";
+    case NoteLength::Quarter: return "Quarter";
+    case NoteLength::Eighth: return "Eighth";
+    case NoteLength::Sixteenth: return "Sixteenth";
+  }
+  return "Sixteenth";
+}
+
+Wexo_MidiLoader::ChartRead Wexo_MidiLoader::ReadChart(std::span<const std::uint8_t> chartBytes) {
+  ChartRead read;
+  engine::MidiFile file;
+  if (!file.Load(chartBytes)) {
+    read.error = file.error();
+    return read;
+  }
+  const int q = file.ppq();
+  read.notes.reserve(file.notes().size());
+  for (const engine::MidiNote& n : file.notes()) {
+    std::string label = GetNoteLabel(n.noteNumber);
+    if (HelperNoteFormat::LabelIn(miniSignals, label)) {
+      // The marker's own end tick bounds the window, so a note that starts there is inside it.
+      read.miniWindows.push_back({n.startMs, n.endMs});
+    } else if (HelperNoteFormat::LabelIn(specialEffectSignals, label)) {
+      read.specialEffectTimes.push_back(n.startMs);
+    } else {
+      NoteData note;
+      note.index = static_cast<int>(read.notes.size());
+      note.noteLabel = std::move(label);
+      note.durationMilliseconds = n.durationMs();
+      note.velocity = n.velocity;
+      note.timeSinceMidiPlayed = n.startMs;
+      note.isLong = GetNoteLength(n.lengthTicks, q) != NoteLength::Sixteenth;
+      read.notes.push_back(std::move(note));
+    }
+  }
+  std::vector<double> specials = read.specialEffectTimes;
+  std::sort(specials.begin(), specials.end());
+  if (!specials.empty()) {
+    for (NoteData& note : read.notes) {
+      note.haveSpecialEffect = std::binary_search(specials.begin(), specials.end(), note.timeSinceMidiPlayed);
+    }
+  }
+  if (read.notes.empty()) {
+    read.error = "the chart holds no notes";
+    return read;
+  }
+  read.ok = true;
+  return read;
+}
+
+namespace {
+
+bool AnnounceIfLoaded(const std::string& songId, bool invoke) {
+  if (Chart().loadedSongId.empty() || songId != Chart().loadedSongId) return false;
+  engine::Log::Warning("MidiLoader: song already loaded:" + Chart().loadedSongId);
+  engine::Log::Debug("OnFinishReadingMidi fired.");
+  if (invoke) Wexo_MidiLoader::OnFinishReadingMidi.Invoke(Chart().notes);
+  return true;
+}
+
+bool FailLoad(const std::string& songId) {
+  EmptyChart();
+  engine::Log::Error("Fail to read the notes");
+  Wexo_MidiLoader::OnFailReadingMidi.Invoke(songId);
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> Wexo_MidiLoader::GetDataPath(const std::string& songId) {
+  const std::string folder = engine::Paths::persistentDataPath() + "/Songs";
+  return engine::Paths::SafeJoin(folder, songId + ".mid");
+}
+
+bool Wexo_MidiLoader::LoadSongMidi(const SongSource& song, bool invokeReadMidiFinishEventIfLoaded) {
+  engine::Log::Warning("Wexo_MidiLoader load " + song.fileData + " ");
+  if (AnnounceIfLoaded(song.id, invokeReadMidiFinishEventIfLoaded)) return true;
+  std::optional<std::vector<unsigned char>> bytes;
+  if (engine::Files::IsFullyQualified(song.fileData)) {
+    bytes = engine::Files::ReadBytes(song.fileData);
+    if (!bytes) engine::Log::Error("Can not load midi file:" + song.fileData);
+  } else if (song.offlineData) {
+    const std::string path = "Midi/" + song.fileData;
+    engine::Log::Warning("Get Midi file from resources, path = " + path);
+    bytes = engine::Resources::LoadBytes(path);
+    if (!bytes) engine::Log::Error("Fail to read the midi file. " + song.fileData);
+  } else {
+    const std::optional<std::string> path = GetDataPath(song.id);
+    if (path) bytes = engine::Files::ReadBytes(*path);
+    if (!bytes) engine::Log::Error("Can not load midi file:" + path.value_or(song.id));
+  }
+  // Never read on with an earlier file: a chart that is not there is an empty, failed chart.
+  if (!bytes) return FailLoad(song.id);
+  return LoadChartBytes({song.id, song.name, song.fileData},
+                        std::span<const std::uint8_t>(bytes->data(), bytes->size()));
+}
+
+bool Wexo_MidiLoader::LoadSongMidi(const SongChart& song, std::span<const std::uint8_t> chartBytes,
+                                   bool invokeReadMidiFinishEventIfLoaded) {
+  engine::Log::Warning("Wexo_MidiLoader load " + song.fileData + " ");
+  if (AnnounceIfLoaded(song.id, invokeReadMidiFinishEventIfLoaded)) return true;
+  return LoadChartBytes(song, chartBytes);
+}
+
+bool Wexo_MidiLoader::LoadChartBytes(const SongChart& song, std::span<const std::uint8_t> chartBytes) {
+  EmptyChart();
+  ChartRead read = ReadChart(chartBytes);
+  if (!read.ok) {
+    engine::Log::Error("Wexo_MidiLoader: " + read.error);
+    return FailLoad(song.id);
+  }
+  Chart().notes = std::move(read.notes);
+  Chart().specialEffectTimes = std::move(read.specialEffectTimes);
+  if (HelperNoteFormat* helper = HelperNoteFormat::instance.Get()) {
+    for (const auto& w : read.miniWindows) helper->AddMiniTimeLimits(w.startMilliseconds, w.endMilliseconds);
+  } else if (!read.miniWindows.empty()) {
+    engine::Log::Error("Wexo_MidiLoader: no HelperNoteFormat, mini windows dropped");
+  }
+  engine::Log::Warning("MidiLoader:Load new song " + song.name +
+                       " successfully, notes = " + std::to_string(Chart().notes.size()));
+  Chart().loadedSongId = song.id;
+  OnFinishReadingMidi.Invoke(Chart().notes);
+  return true;
+}
+
+void Wexo_MidiLoader::UnloadChart() {
+  EmptyChart();
+}
+
+const std::vector<NoteData>& Wexo_MidiLoader::GetNoteData() {
+  return Chart().notes;
+}
+
+const std::string& Wexo_MidiLoader::loadedSongId() {
+  return Chart().loadedSongId;
+}
+
+const std::vector<double>& Wexo_MidiLoader::specialEffectTimes() {
+  return Chart().specialEffectTimes;
+}
+
+void Wexo_MidiLoader::PrintInfo(const engine::MidiNote& note, int ticksPerQuarter) {
+  engine::Log::Debug(
+      engine::Format("Note On at {0} second  Channel:{1} ", note.startMs / 1000.0, note.channel) +
+      engine::Format("TickTime:{0}  ", note.startTick) + "Note:" + GetNoteLabel(note.noteNumber) + "  " +
+      engine::Format("Note:{0}  ", note.noteNumber) + engine::Format("Duration:{0} millisecond  ", note.durationMs()) +
+      engine::Format("Velocity:{0} ", note.velocity) +
+      engine::Format("NoteLength:{0} ", NoteLengthName(GetNoteLength(note.lengthTicks, ticksPerQuarter))));
+}
