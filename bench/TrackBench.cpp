@@ -87,10 +87,9 @@ void BM_TrackFramePass(benchmark::State& state) {
   const std::string folder = engine::Paths::temporaryCachePath() + "/track-bench";
   engine::Files::MakeFolder(folder);
   engine::Paths::SetPersistentDataPath(folder);
-  SettingManager::ResetDefaults();
-  SettingManager::SetFloat(SettingManager::SettingName::StartDelay, 0.0f);
   {
     platform::HeadlessHost host;
+    SettingManager::SetFloat(SettingManager::SettingName::StartDelay, 0.0f);
     auto* machine = engine::GameObject::Create("States")->AddComponent<StatesManager>();
     TrackRig rig = TrackRig::Build();
     host.Step();
@@ -144,7 +143,6 @@ void BM_TrackFramePass(benchmark::State& state) {
     state.SetLabel(perFrameMs < kFrameTargetMs ? "within target" : "OVER TARGET");
     Wexo_MidiLoader::UnloadChart();
   }
-  SettingManager::ResetDefaults();
   engine::Files::DeleteFolder(folder);
   engine::Paths::SetPersistentDataPath("");
   engine::Log::SetConsoleLevel(engine::Log::Level::Info);
@@ -176,11 +174,10 @@ void BM_TrackLongNoteStretch(benchmark::State& state) {
   const std::string folder = engine::Paths::temporaryCachePath() + "/track-long-bench";
   engine::Files::MakeFolder(folder);
   engine::Paths::SetPersistentDataPath(folder);
-  SettingManager::ResetDefaults();
-  SettingManager::SetFloat(SettingManager::SettingName::StartDelay, 0.0f);
-  LongNotePool::isDebug = false;
   {
     platform::HeadlessHost host;
+    SettingManager::SetFloat(SettingManager::SettingName::StartDelay, 0.0f);
+    LongNotePool::isDebug = false;
     auto* machine = engine::GameObject::Create("States")->AddComponent<StatesManager>();
     TrackRig rig = TrackRig::Build();
     // The run rules' answer to a fall, without their lives.
@@ -231,7 +228,6 @@ void BM_TrackLongNoteStretch(benchmark::State& state) {
     Wexo_MidiLoader::UnloadChart();
     VFXFloor::OnObjectHitFloor.Clear();
   }
-  SettingManager::ResetDefaults();
   engine::Files::DeleteFolder(folder);
   engine::Paths::SetPersistentDataPath("");
   engine::Log::SetConsoleLevel(engine::Log::Level::Info);

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -40,12 +41,23 @@ Engine::~Engine() {
   scenes_->DestroyAll();
   FlushDestroyQueue();
   // Services go in the reverse order of their creation: later ones may use earlier ones.
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+  // A service that asks for another while going is given a fresh one, which goes in its turn.
+  while (!serviceOrder_.empty()) {
+    const std::size_t key = serviceOrder_.back();
+    serviceOrder_.pop_back();
+    std::shared_ptr<void> going = std::move(services_[key]);
+    going.reset();
+  }
   scenes_.reset();
   for (Component* c : components_) {
     if (c) c->engineSlot_ = -1;
   }
   if (current == this) current = nullptr;
+}
+
+std::size_t NextServiceId() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
 }
 
 Engine& Engine::Current() {

@@ -52,6 +52,14 @@ class Screen {
   static Rect safeArea();
 };
 
+// A number per service type, the same for every engine; handed out once, on first use.
+std::size_t NextServiceId();
+template <class T>
+std::size_t ServiceId() {
+  static const std::size_t id = NextServiceId();
+  return id;
+}
+
 // One engine per process (tests make a fresh one per test through the headless host). It owns
 // the scenes, the clock state, the per-phase hooks and the engine services.
 class Engine {
@@ -77,9 +85,8 @@ class Engine {
   // itself into the frame phases from its constructor.
   template <class T>
   T& Get() {
-    auto key = std::type_index(typeid(T));
-    auto it = services_.find(key);
-    if (it != services_.end()) return *static_cast<T*>(it->second.get());
+    const std::size_t key = ServiceId<T>();
+    if (key < services_.size() && services_[key]) return *static_cast<T*>(services_[key].get());
     std::unique_ptr<T> created;
     if constexpr (std::is_constructible_v<T, Engine&>) {
       created = std::make_unique<T>(*this);
@@ -87,14 +94,15 @@ class Engine {
       created = std::make_unique<T>();
     }
     T* raw = created.get();
+    if (key >= services_.size()) services_.resize(key + 1);
     services_[key] = std::shared_ptr<void>(created.release(), [](void* p) { delete static_cast<T*>(p); });
     serviceOrder_.push_back(key);
     return *raw;
   }
   template <class T>
   T* Find() {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const std::size_t key = ServiceId<T>();
+    return key < services_.size() ? static_cast<T*>(services_[key].get()) : nullptr;
   }
 
   using Hook = std::function<void()>;
@@ -136,8 +144,9 @@ class Engine {
   TimeState time_;
   ScreenState screen_;
   std::unique_ptr<SceneManager> scenes_;
-  std::map<std::type_index, std::shared_ptr<void>> services_;
-  std::vector<std::type_index> serviceOrder_;
+  // Services by their type's number: the game reaches its state through here every frame.
+  std::vector<std::shared_ptr<void>> services_;
+  std::vector<std::size_t> serviceOrder_;
   std::vector<HookEntry> hooks_[static_cast<int>(FramePhase::Count)];
   int nextHookId_ = 1;
   std::vector<Component*> components_;  // awoken components, in wake order; null when deleted
