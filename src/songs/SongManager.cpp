@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "economy/ScoresManager.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/io/Files.h"
@@ -918,7 +917,7 @@ void SongManager::FindNextSong() {
   std::vector<SongRef> candidates;
   for (const SongRef& song : ListSongData) {
     if (!song->enabled && !IsSongUnlocked(*song)) continue;
-    if (ScoresManager::GetHighScore(song->id) >= 0) continue;
+    if (hooks->hasBestScore && hooks->hasBestScore(song->id)) continue;
     candidates.push_back(song);
   }
   for (const SongRef& song : candidates) {

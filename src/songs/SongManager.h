@@ -36,6 +36,7 @@ class SongManager {
     std::function<void()> hideDownload;
     std::function<void(const std::string& title, const std::string& message)> showErrorWithTranslation;
     std::function<void(const std::string& title, const std::string& message)> showErrorWithoutTranslation;
+    std::function<bool(const std::string& songId)> hasBestScore;  // the song was ever played to an end
   };
 
   static inline const std::string CATEGORY_ALL = "All songs";

@@ -139,6 +139,7 @@ void WireCatalogue() {
   hooks.showErrorWithoutTranslation = [](const std::string& title, const std::string& message) {
     PopupManager::ShowErrorWithoutTranslation(title, message);
   };
+  hooks.hasBestScore = [](const std::string& songId) { return ScoresManager::GetHighScore(songId) >= 0; };
   GameplaySceneTesterSetting::tutorialSongSource = [] { return SongManager::isTutorial.value(); };
   ScoresManager::songTimeSource = []() -> std::optional<double> {
     SongPlayer* player = SongPlayer::instance.Get();
