@@ -168,21 +168,27 @@ TEST(AudioClipTest, ShutdownCancelsARunningJobAndWaitsForItToEnd) {
   };
   std::atomic<bool> started{false};
   bool sawCancel = false;
+  float volumeAfterCancel = -1.0f;
   bool released = false;
   {
     platform::HeadlessHost host;
     auto& audio = host.engine().Get<engine::AudioSystem>();
     auto held = std::make_shared<Held>(&released);
-    audio.RunWorker([&started, &sawCancel, held](const std::atomic<bool>& cancel) {
+    audio.RunWorker([&, held](const std::atomic<bool>& cancel) {
       started = true;
       while (!cancel.load()) std::this_thread::yield();
       sawCancel = true;
+      // The system waits for its jobs, so a cancelled job may still use it. The yields give a system
+      // that did not wait the time to go, so the address sanitizer sees the use.
+      for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+      volumeAfterCancel = audio.volume();
     });
     held.reset();
     ASSERT_TRUE(testsupport::StepUntilWorkersDone(host, [&] { return started.load(); }));
   }
-  // Both were written on the worker; the engine's teardown waited for them.
+  // All were written on the worker; the teardown waited for them.
   EXPECT_TRUE(sawCancel);
+  EXPECT_FLOAT_EQ(volumeAfterCancel, 1.0f);
   EXPECT_TRUE(released);
 }
 
