@@ -1,9 +1,12 @@
 #include "Report.h"
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "EatenNoteTally.h"
 #include "economy/CurrencyManager.h"
 #include "economy/ScoresManager.h"
 #include "engine/Engine.h"
@@ -14,6 +17,7 @@
 #include "songs/SongManager.h"
 #include "track/EatableGenerator2.h"
 #include "track/chart/HelperNoteFormat.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   nlohmann::ordered_json report;
@@ -31,10 +35,17 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   if (GameplaySceneManager* run = GameplaySceneManager::instance.Get()) {
     report["lives"] = run->currentLifes;
     report["songProgress"] = run->songProgress;
-    report["notesEaten"] = run->notesEaten;
+    if (EatenNoteTally* tally = EatenNoteTally::Find()) report["notesEaten"] = tally->DistinctChartNotesEaten();
   }
   if (EatableGenerator2* generator = EatableGenerator2::instance.Get()) {
-    const auto& notes = generator->GetActiveNoteList();
+    // The notes the track places from the chart; the closing note it adds after a long last note
+    // is not one of them.
+    std::set<int> chart;
+    for (const NoteData& n : Wexo_MidiLoader::GetNoteData()) chart.insert(n.index);
+    std::vector<NoteData> notes;
+    for (const NoteData& n : generator->GetActiveNoteList()) {
+      if (chart.count(n.index) > 0) notes.push_back(n);
+    }
     report["notes"] = notes.size();
     // Long notes as the track classifies them (they are placed once the long-note pool exists).
     HelperNoteFormat* helper = HelperNoteFormat::instance.Get();

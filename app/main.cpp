@@ -3,22 +3,23 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "EatenNoteTally.h"
 #include "Options.h"
 #include "Report.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Paths.h"
+#include "engine/system/Random.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdl/SdlHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
 #include "shell/StatesManager.h"
 #include "shell/startup/GameScenes.h"
-#include "track/SongPlayer.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ constexpr double kAutoplayGraceSeconds = 1.0;
 constexpr double kAutoplayCapSeconds = 1800.0;
 
 // The states after which an autoplayed run has nothing left to do headless.
-// While an autoplayed run waits for its song's audio, the frames wait for the decoder too, so
-// game time does not race ahead of a worker that runs on wall-clock time.
-bool WaitingForSong() {
-  return !StatesManager::history.empty() && StatesManager::history.back() != StatesManager::GameState::Playing &&
-         SongPlayer::instance && !SongPlayer::IsReadyForPlaying();
-}
-
 bool RunOver() {
   if (StatesManager::history.empty()) return false;
   const auto s = StatesManager::history.back();
@@ -43,10 +37,24 @@ bool RunOver() {
   return s == S::Complete || s == S::Failed || s == S::ShowRevive;
 }
 
+// Exit statuses beyond 0 (done) and 2 (bad options).
+constexpr int kExitFailed = 1;
+constexpr int kExitDataFolderInUse = 3;
+constexpr int kExitSongUnplayable = 4;
+
+void ReportUnplayableSong() {
+  const std::string id = GameplayRig::requestedSongId.empty() ? std::string("the current song")
+                                                              : "song " + GameplayRig::requestedSongId.value();
+  std::fprintf(stderr, "dravonquil: %s could not be loaded, so the autoplayed run cannot play\n", id.c_str());
+}
+
+// A video driver named outright (offscreen, dummy, kmsdrm) needs no display server; whether its
+// window opens decides, and a failure falls back to headless.
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return (x && *x) || (w && *w) || (driver && *driver);
 }
 
 bool ShotAtFrame(const AppOptions& options, long long frame) {
@@ -54,15 +62,22 @@ bool ShotAtFrame(const AppOptions& options, long long frame) {
 }
 
 // The options that shape the game itself; its state lives in the engine, so this follows the host.
+constexpr std::uint64_t kHeadlessSeed = 1;
+
 void ConfigureGame(const AppOptions& options) {
   GameplayRig::requestedSongId = options.songId;
-  if (options.autoplay) SetMainSceneExtras(AutoplayDriver::AttachToRun);
+  const bool autoplay = options.autoplay;
+  SetMainSceneExtras([autoplay] {
+    EatenNoteTally::AttachToRun();
+    if (autoplay) AutoplayDriver::AttachToRun();
+  });
 }
 
 int RunHeadless(const AppOptions& options) {
   platform::HeadlessHost::Options hostOptions;
   hostOptions.deltaTime = options.deltaTime;
-  if (!options.dataDir.empty()) engine::Paths::SetPersistentDataPath(options.dataDir);
+  // Loads finish on a frame that does not depend on the machine, so a run repeats exactly.
+  hostOptions.waitForWorkers = true;
   platform::HeadlessHost host(hostOptions);
   auto started = std::chrono::steady_clock::now();
 
@@ -72,6 +87,8 @@ int RunHeadless(const AppOptions& options) {
     if (options.screenshotFrame) host.ScreenshotAtFrame(options.screenshotFile, *options.screenshotFrame);
   }
   ConfigureGame(options);
+  // A headless run repeats exactly: its random draws (bonus-coin patterns, say) follow one seed.
+  engine::Random::SetSeed(kHeadlessSeed);
   host.engine().scenes().LoadScene(kStartSceneName);
 
   const bool limited = options.frames || options.seconds;
@@ -86,25 +103,30 @@ int RunHeadless(const AppOptions& options) {
       if (overAt < 0.0 && RunOver()) overAt = time.time;
       if (overAt >= 0.0 && time.time >= overAt + kAutoplayGraceSeconds) break;
     }
-    if (options.autoplay && WaitingForSong()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (options.autoplay && AutoplayDriver::songUnplayable) break;
     host.Step();
   }
+  const bool unplayable = options.autoplay && AutoplayDriver::songUnplayable;
   if (screenshot) {
     // A frame the run never reached is written at the end instead.
     if (host.screenshotPending() || !options.screenshotFrame) {
-      if (!host.Screenshot(options.screenshotFile)) return 1;
+      if (!host.Screenshot(options.screenshotFile)) return kExitFailed;
     } else if (host.screenshotFailed()) {
-      return 1;
+      return kExitFailed;
     }
     std::printf("dravonquil: wrote %s\n", options.screenshotFile.c_str());
   }
 
   RunTotals totals;
   totals.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) return 1;
+  if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) return kExitFailed;
   std::printf("dravonquil: ran %lld frames, %.2f s of game time in %.3f s\n", static_cast<long long>(time.frameCount),
               time.time, totals.realSeconds);
   GameplayRig::FinishSongLoad([&host] { host.Step(); });
+  if (unplayable) {
+    ReportUnplayableSong();
+    return kExitSongUnplayable;
+  }
   return 0;
 }
 
@@ -124,16 +146,20 @@ std::optional<int> RunWindow(const AppOptions& options) {
     if (ShotAtFrame(options, time.frameCount)) shotWritten = host.Screenshot(options.screenshotFile);
     if (options.frames && time.frameCount >= *options.frames) return false;
     if (options.seconds && time.time >= *options.seconds - 1e-9) return false;
-    return true;
+    return !(options.autoplay && AutoplayDriver::songUnplayable);
   });
   int rc = 0;
+  if (options.autoplay && AutoplayDriver::songUnplayable) {
+    ReportUnplayableSong();
+    rc = kExitSongUnplayable;
+  }
   if (!options.screenshotFile.empty()) {
-    if (!shotWritten && !host.Screenshot(options.screenshotFile)) rc = 1;
+    if (!shotWritten && !host.Screenshot(options.screenshotFile)) rc = kExitFailed;
     if (rc == 0) std::printf("dravonquil: wrote %s\n", options.screenshotFile.c_str());
   }
   RunTotals totals;
   totals.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) rc = 1;
+  if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) rc = kExitFailed;
   return rc;
 }
 
@@ -158,6 +184,15 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine::Log::SetConsoleLevel(level);
+  }
+  if (!options.dataDir.empty()) engine::Paths::SetPersistentDataPath(options.dataDir);
+  // Held until exit: a second game on this folder would save over this one's progress.
+  const std::string dataFolder = engine::Paths::persistentDataPath();
+  engine::DataFolderLock::Result folderLock = engine::DataFolderLock::Acquire(dataFolder);
+  if (!folderLock.lock) {
+    std::fprintf(stderr, "dravonquil: %s; close it or choose another folder with --data-dir\n",
+                 folderLock.error.c_str());
+    return folderLock.ownerPid > 0 ? kExitDataFolderInUse : kExitFailed;
   }
   RegisterGameScenes();
   if (!options.headless && !HasDisplay()) options.autoplay = true;

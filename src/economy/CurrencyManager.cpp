@@ -5,13 +5,39 @@
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/Waits.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GameSystem.h"
 
 namespace {
+
 constexpr CurrencyType kAllCurrencies[] = {CurrencyType::Coin};
+
+void RebuildLayoutOf(const engine::Component* component) {
+  if (!component) return;
+  if (auto* rect = component->gameObject()->GetTransform<engine::RectTransform>()) {
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+  }
 }
+
+engine::Routine RefreshLayoutRoutine(engine::Ref<engine::Text> number, engine::Ref<CurrencyManager> widget,
+                                     engine::Ref<engine::LayoutGroup> group) {
+  RebuildLayoutOf(number.Get());
+  co_await engine::NextFrame();
+  RebuildLayoutOf(widget.Get());
+  if (!group) co_return;
+  co_await engine::NextFrame();
+  RebuildLayoutOf(group.Get());
+}
+
+}  // namespace
 
 std::string ToText(CurrencyType type) {
   return type == CurrencyType::Coin ? "Coin" : std::to_string(static_cast<int>(type));
@@ -174,10 +200,23 @@ void CurrencyManager::UpdateValue(CurrencyType currency, int value) {
 void CurrencyManager::SetValue(int value) {
   GameSystem::Log(engine::Format("SetValue:{0}", value), LogLevel::Debug);
   currentValue = value;
-  number = FormatN0(value);
+  if (engine::Text* label = number.Get()) label->SetText(FormatN0(value));
+  if (isActiveAndEnabled()) RefreshLayout();
+}
+
+void CurrencyManager::RefreshLayout() {
+  // A newer value restarts the refresh so the last text is the one measured.
+  engine::StopRoutine(layoutRoutine_);
+  layoutRoutine_ =
+      engine::StartRoutine(this, RefreshLayoutRoutine(number, engine::Ref<CurrencyManager>(this), groupCurrency));
 }
 
 engine::Vector3 CurrencyManager::IconPos() const {
-  if (engine::GameObject* go = icon.Get()) return go->transform().position();
+  if (const engine::Image* image = icon.Get()) return image->transform().position();
   return transform().position();
+}
+
+engine::Transform* CurrencyManager::Number() const {
+  const engine::Text* label = number.Get();
+  return label ? &label->transform() : nullptr;
 }

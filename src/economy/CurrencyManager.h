@@ -7,6 +7,14 @@
 #include "engine/Event.h"
 #include "engine/Math.h"
 #include "engine/Shared.h"
+#include "engine/routine/RoutineScheduler.h"
+
+namespace engine {
+class Image;
+class LayoutGroup;
+class Text;
+class Transform;
+}  // namespace engine
 
 enum class CurrencyType { Coin = 0 };
 enum class CurrencyActivity { None = 0, Income = 1, Outcome = 2 };
@@ -71,11 +79,11 @@ class CurrencyManager : public engine::Component {
   // "N0" in the en-US culture: 1000000 reads 1,000,000.
   static std::string FormatN0(int value);
 
-  // The counter widget.
+  // The counter widget. groupCurrency (holding icon and number) may be absent.
   CurrencyType type = CurrencyType::Coin;
-  engine::Ref<engine::GameObject> icon;
-  // The text the number label shows.
-  std::string number;
+  engine::Ref<engine::Image> icon;
+  engine::Ref<engine::Text> number;
+  engine::Ref<engine::LayoutGroup> groupCurrency;
   int currentValue = 0;
 
   void OnEnable() override;
@@ -84,8 +92,10 @@ class CurrencyManager : public engine::Component {
   void UpdateValue(CurrencyType currency, int value);
   void SetValue(int value);
   int CurrentValue() const { return currentValue; }
-  // Where flying coins land.
+  // Where flying coins land: the world position of the icon's rectangle.
   engine::Vector3 IconPos() const;
+  // The number label's transform (the reward effects bump it); null without a label.
+  engine::Transform* Number() const;
 
  private:
   static constexpr engine::Shared<&State::isInitialized> isInitialized{};
@@ -93,5 +103,10 @@ class CurrencyManager : public engine::Component {
   static constexpr engine::Shared<&State::_activities> _activities{};
   static constexpr engine::Shared<&State::_cycleData> _cycleData{};
 
+  // Rebuilds the label, then the widget, then its group, a frame apart, so that the frame grows
+  // with the digits.
+  void RefreshLayout();
+
   engine::EventHandle valueHandle_ = 0;
+  engine::RoutineHandle layoutRoutine_{};
 };

@@ -25,12 +25,24 @@ GameState CurrentState() {
   return GameState::None;
 }
 
-// The catalogue songs that share a tutorial song's result: those with its very id. Ids that merely
-// appear inside the tutorial's id ("1" in "tutorial_12") are other songs.
+// Whether songId stands in tutorialId as whole "_"-separated parts ("TwinkleTwinkle_WexoCats" in
+// "TwinkleTwinkle_WexoCats_Tutorial"), so that "1" is not taken for part of "Song10_Tutorial".
+bool StandsInTutorialId(const std::string& songId, const std::string& tutorialId) {
+  if (songId.empty() || songId.size() > tutorialId.size()) return false;
+  for (size_t at = tutorialId.find(songId); at != std::string::npos; at = tutorialId.find(songId, at + 1)) {
+    const size_t end = at + songId.size();
+    const bool startsPart = at == 0 || tutorialId[at - 1] == '_';
+    const bool endsPart = end == tutorialId.size() || tutorialId[end] == '_';
+    if (startsPart && endsPart) return true;
+  }
+  return false;
+}
+
+// The catalogue songs that share a tutorial song's result, in catalogue order.
 std::vector<SongRef> SongsSharingTutorialResult(const SongInfo& tutorial) {
   std::vector<SongRef> found;
   for (const SongRef& song : SongManager::GetListSongs()) {
-    if (song && song->id == tutorial.id) found.push_back(song);
+    if (song && StandsInTutorialId(song->id, tutorial.id)) found.push_back(song);
   }
   return found;
 }
@@ -124,6 +136,19 @@ std::string ScoresManager::song_name() const {
 std::string ScoresManager::song_unlock_type() const {
   SongRef song = SongManager::GetCurrentSong();
   return song ? song->unlockType : std::string();
+}
+
+int ScoresManager::song_playtime() const {
+  const std::optional<float> played = songPlayedTimeSource ? songPlayedTimeSource() : std::nullopt;
+  if (!played || !std::isfinite(*played) || *played <= 0.0f) return 0;
+  return static_cast<int>(std::min<double>(std::floor(*played), std::numeric_limits<int>::max()));
+}
+
+int ScoresManager::song_progress() const {
+  const std::optional<float> fraction = songProgressSource ? songProgressSource() : std::nullopt;
+  if (!fraction || !std::isfinite(*fraction)) return 0;
+  // A percentage: the fraction itself would floor to 0 until the very end.
+  return static_cast<int>(std::floor(std::clamp(*fraction, 0.0f, 1.0f) * 100.0f));
 }
 
 void ScoresManager::UpdateLastNoteDuringPlaying(double songTime) {

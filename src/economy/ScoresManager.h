@@ -33,12 +33,18 @@ class ScoresManager : public engine::Component {
     engine::Event<int, int> OnTotalStarUpdated;
     engine::Event<int> OnValueUpdated;
     std::function<std::optional<double>()> songTimeSource;
+    std::function<std::optional<float>()> songPlayedTimeSource;
+    std::function<std::optional<float>()> songProgressSource;
   };
 
  public:
   // The song player's audio time while a song plays, empty without a player; registered by the
   // game's wiring.
   static constexpr engine::Shared<&State::songTimeSource> songTimeSource{};
+  // The song player's played seconds and progress fraction (0..1) of the song, empty without a
+  // player; registered by the game's wiring.
+  static constexpr engine::Shared<&State::songPlayedTimeSource> songPlayedTimeSource{};
+  static constexpr engine::Shared<&State::songProgressSource> songProgressSource{};
   static constexpr engine::Shared<&State::instance> instance{};
   // Stars gained by the latest star-best record, counted down by the result screen.
   static constexpr engine::Shared<&State::tempRecordedStar> tempRecordedStar{};
@@ -73,6 +79,9 @@ class ScoresManager : public engine::Component {
   std::string song_name() const;
   std::string song_unlock_type() const;
   int song_score() const { return score; }
+  // Whole seconds played, and whole percent of the song played (0..100); 0 without a player.
+  int song_playtime() const;
+  int song_progress() const;
   int song_playtime_midi() { return Get_Song_PlayTime_Midi(); }
 
   void UpdateLastNoteDuringPlaying(double songTime);

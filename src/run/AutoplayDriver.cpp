@@ -6,6 +6,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/input/Input.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
@@ -18,6 +20,7 @@
 #include "shell/StatesManager.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableObject.h"
+#include "track/SongPlayer.h"
 
 using GameState = StatesManager::GameState;
 
@@ -48,10 +51,32 @@ void AutoplayDriver::OnEnable() {
         if (s == StatesManager::GameState::Missed || s == StatesManager::GameState::ShowRevive) missNote_ = -1;
       },
       this);
+  SongPlayer::OnSongPlayFailed.Add([this] { GiveUp("the song has no audio to play"); }, this);
 }
 
 void AutoplayDriver::OnDisable() {
   StatesManager::OnGameStateChanged.RemoveOwner(this);
+  SongPlayer::OnSongPlayFailed.RemoveOwner(this);
+}
+
+void AutoplayDriver::GiveUp(const std::string& why) {
+  if (songUnplayable) return;
+  songUnplayable = true;
+  engine::Log::Error("Autoplay gives up: " + why);
+}
+
+bool AutoplayDriver::WatchForUnplayableSong(bool startState) {
+  if (songUnplayable) return true;
+  // Once the song has played it was loaded; later waits (rewinds) are the run's own.
+  if (StatesManager::instance.Get()->gameState == GameState::Playing) songPlayed_ = true;
+  if (songPlayed_ || !startState || GameplayRig::songLoadPending || SongPlayer::IsReadyForPlaying()) {
+    unplayableSince_ = -1.0;
+    return false;
+  }
+  const double now = engine::Time::unscaledTime();
+  if (unplayableSince_ < 0.0) unplayableSince_ = now;
+  if (now - unplayableSince_ >= kGiveUpSeconds) GiveUp("the song could not be loaded");
+  return songUnplayable;
 }
 
 engine::Vector2 AutoplayDriver::Home(bool left) const {
@@ -67,6 +92,7 @@ void AutoplayDriver::Update() {
   const GameState state = states->gameState;
   const auto& starts = GameplaySceneManager::AllowedGameStatesToCheckInput;
   const bool startState = std::find(starts.begin(), starts.end(), state) != starts.end();
+  if (WatchForUnplayableSong(startState)) return;
   if (startState && run->readyForPlaying && !run->isPlaying) {
     if (!left_.down || !right_.down) {
       for (Finger* f : {&left_, &right_}) {

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Shared.h"
 
 class GameplaySceneManager;
 namespace engine {
@@ -19,8 +20,21 @@ class AutoplayDriver : public engine::Component {
   static inline const std::string kMissNoteKey = "autoplay.missNote";
   static constexpr int kLeftFinger = 0;
   static constexpr int kRightFinger = 1;
+  // Before the song first plays, a start state this long (unscaled seconds) with no song loading
+  // and none to play means the song's load failed: nothing will ever fall.
+  static constexpr double kGiveUpSeconds = 2.0;
 
   engine::Ref<GameplaySceneManager> manager;
+
+ private:
+  struct State {
+    bool songUnplayable = false;
+  };
+
+ public:
+  // The run's song could not be loaded or played, so the driver has given up (logged once).
+  static constexpr engine::Shared<&State::songUnplayable> songUnplayable{};
+
   engine::Ref<engine::Canvas> canvas;
 
   // Adds a driver to the run of the loaded gameplay scene; nothing without one.
@@ -38,10 +52,15 @@ class AutoplayDriver : public engine::Component {
     engine::Vector2 position;
   };
   void Steer(Finger& finger, bool left);
+  // Whether the song has been found unplayable; watches the start states for it.
+  bool WatchForUnplayableSong(bool startState);
+  void GiveUp(const std::string& why);
   engine::Vector2 Home(bool left) const;
 
   Finger left_{kLeftFinger, false, {}};
   Finger right_{kRightFinger, false, {}};
   int missNote_ = -1;
   int nudge_ = 1;
+  double unplayableSince_ = -1.0;
+  bool songPlayed_ = false;
 };

@@ -82,8 +82,20 @@ class CatEatBonusCoin : public engine::Component {
   static constexpr engine::Shared<&State::OnBonusCollected> OnBonusCollected{};
   static constexpr engine::Shared<&State::EnableEventGameplay> EnableEventGameplay{};
 
+  static constexpr float kDipY = -0.15f;
+  static constexpr float kDipSeconds = 0.05f;
+  static constexpr float kFlashSeconds = 0.2f;
+  static constexpr float kFlashHoldSeconds = 0.3f;
+
   engine::Ref<CatBodyLogicCollision> _logicBody;
+  // The basket picture; its parent dips when a coin lands in it.
+  engine::Ref<engine::Transform> basket;
+  engine::Ref<engine::SpriteRenderer> lightFx;
 
   bool WantsUpdate() const override { return false; }
   void OnTriggerEnter2D(engine::Collider2D* other) override;
+
+ private:
+  // The light flash and the dip, from the start again on every catch.
+  void PlayCatchEffects();
 };

@@ -1,10 +1,12 @@
 #include "run/GameplayRig.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "engine/GameObject.h"
+#include "engine/Prefabs.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -20,10 +22,20 @@
 #include "run/GameplaySceneManager.h"
 #include "shell/GameSystem.h"
 #include "songs/SongManager.h"
+#include "track/BonusCoinPatterns.h"
 #include "track/EatableStar.h"
 #include "track/SongPlayer.h"
 
 namespace {
+
+// Any song of the built-in list, its test songs included, or an imported one.
+SongRef FindListedSong(const std::string& id) {
+  if (SongRef song = SongManager::GetSongById(id)) return song;
+  for (const SongRef& song : SongManager::TestSongs.value()) {
+    if (song->id == id) return song;
+  }
+  return nullptr;
+}
 
 // Puts the current song (or the one asked for) into the scene's player once the scene starts.
 class GameplaySongLoader : public engine::Component {
@@ -31,7 +43,15 @@ class GameplaySongLoader : public engine::Component {
   bool WantsUpdate() const override { return false; }
   void Start() override {
     if (!GameplayRig::requestedSongId.empty()) {
-      if (SongRef song = SongManager::GetSongById(GameplayRig::requestedSongId)) {
+      const std::string& id = GameplayRig::requestedSongId;
+      const auto tutorials = SongManager::TutorialSongs.value();
+      const auto tutorial =
+          std::find_if(tutorials.begin(), tutorials.end(), [&id](const SongRef& s) { return s->id == id; });
+      if (tutorial != tutorials.end()) {
+        // A tutorial song plays as the tutorial, with its own rules.
+        SongManager::TutorialSongIndex = static_cast<int>(tutorial - tutorials.begin());
+        SongManager::LoadTutorialSong(false);
+      } else if (SongRef song = FindListedSong(id)) {
         SongManager::isTutorial = false;
         SongManager::SetCurrentSong(song, false);
       } else {
@@ -100,15 +120,29 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
   auto* hitRight = engine::GameObject::Create("AutoHitRight", root);
   hitRight->transform().SetLocalPosition({0.3f, 0, 0});
 
+  // The catch stays on while the cat may eat; the picture shows when the end bar is eaten.
   auto* basket = engine::GameObject::Create("Basket", root);
   basket->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY, 0});
   auto* basketBox = basket->AddComponent<engine::BoxCollider2D>();
   basketBox->isTrigger = true;
   basketBox->size = {1.0f, 0.4f};
+  auto* basketHolder = engine::GameObject::Create("BasketHolder", root);
+  auto* basketPicture = engine::GameObject::Create("BasketPicture", basketHolder);
+  basketPicture->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY, 0});
+  auto* basketSprite = basketPicture->AddComponent<engine::SpriteRenderer>();
+  basketSprite->sprite = engine::Sprite::Create("Sprites/Square");
+  basketSprite->color = engine::Color{0.65f, 0.45f, 0.25f, 1.0f};
+  basketPicture->transform().SetLocalScale({3.0f, 1.2f, 1.0f});
+  auto* light = engine::GameObject::Create("Light", basketPicture);
+  auto* lightSprite = light->AddComponent<engine::SpriteRenderer>();
+  lightSprite->sprite = engine::Sprite::Create("Sprites/Square");
+  lightSprite->color = engine::Color{1.0f, 0.95f, 0.6f, 0.0f};
 
   auto* movement = root->AddComponent<CatMovement>();
   movement->isLeft = isLeft;
   movement->targetX = x;
+  // No basket renderer for the themes yet: they have no basket pictures, so the placeholder stays.
+  movement->basket = engine::Ref<engine::GameObject>(basketPicture);
   auto* logic = mouth->AddComponent<CatBodyLogicCollision>();
   logic->catMovement = engine::Ref<CatMovement>(movement);
   logic->eatPosition = engine::Ref<engine::SpriteRenderer>(mouthSprite);
@@ -122,6 +156,8 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
   anim->autoHitRightLimit = engine::Ref<engine::Transform>(&hitRight->transform());
   auto* catch_ = basket->AddComponent<CatEatBonusCoin>();
   catch_->_logicBody = engine::Ref<CatBodyLogicCollision>(logic);
+  catch_->basket = engine::Ref<engine::Transform>(&basketPicture->transform());
+  catch_->lightFx = engine::Ref<engine::SpriteRenderer>(lightSprite);
 
   auto* character = root->AddComponent<CatCharacter>();
   character->movement = engine::Ref<CatMovement>(movement);
@@ -181,7 +217,14 @@ GameplayRig GameplayRig::Build(engine::GameObject* parent) {
 
   engine::GameObject::Create("GameplaySongLoader", run)->AddComponent<GameplaySongLoader>();
   rig.stars = engine::Ref<StarManager>(engine::GameObject::Create("StarManager", run)->AddComponent<StarManager>());
-  rig.bonusCoins = engine::Ref<BonusCoinRewardManager>(
-      engine::GameObject::Create("BonusCoinRewardManager", run)->AddComponent<BonusCoinRewardManager>());
+  auto* coins = engine::GameObject::Create("BonusCoinRewardManager", run)->AddComponent<BonusCoinRewardManager>();
+  BonusCoinPatterns::RegisterTemplates();
+  const auto templateOf = [](std::string path) -> engine::Prefabs::Builder {
+    return [path](engine::GameObject* p) { return engine::Prefabs::Instantiate(path, p); };
+  };
+  for (const std::string& path : BonusCoinPatterns::NormalPatterns())
+    coins->_patternTemplates.push_back(templateOf(path));
+  coins->patternTutorial = templateOf(BonusCoinPatterns::kTutorial);
+  rig.bonusCoins = engine::Ref<BonusCoinRewardManager>(coins);
   return rig;
 }

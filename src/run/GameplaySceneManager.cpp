@@ -13,11 +13,14 @@
 #include "run/CatBodyLogicCollision.h"
 #include "run/CatCharacter.h"
 #include "run/CatSwipeControl.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
+#include "services/AnalyticsManager.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableObject.h"
+#include "track/ImpactAudio.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/SongPlayer.h"
 #include "track/VFXFloor.h"
@@ -32,7 +35,7 @@ void GameplaySceneManager::Awake() {
     return;
   }
   instance = engine::Ref<GameplaySceneManager>(this);
-  currentLifes = SettingManager::GetInt(SettingName::LifeCount);
+  currentLifes = GameplaySceneTesterSetting::RunLifeCount();
 }
 
 void GameplaySceneManager::OnEnable() {
@@ -98,7 +101,7 @@ void GameplaySceneManager::StartLife() {
   if (SettingManager::GetBool(SettingName::BoosterExtraHeartActive)) {
     GameSystem::Log("Activate extra hearts on Gameplay Scene manager in start", _debugLevel);
   }
-  currentLifes = SettingManager::GetInt(SettingName::LifeCount);
+  currentLifes = GameplaySceneTesterSetting::RunLifeCount();
 }
 
 bool GameplaySceneManager::AddTotalLife(int add) {
@@ -115,7 +118,7 @@ bool GameplaySceneManager::AddTotalLife(int add) {
 }
 
 void GameplaySceneManager::ResetTotalLife() {
-  currentLifes = SettingManager::GetInt(SettingName::LifeCount);
+  currentLifes = GameplaySceneTesterSetting::RunLifeCount();
 }
 
 void GameplaySceneManager::ResetLivesOnRevive() {
@@ -125,7 +128,7 @@ void GameplaySceneManager::ResetLivesOnRevive() {
 
 void GameplaySceneManager::ResetGame() {
   if (EnableEventGameplay) return;
-  const int lives = SettingManager::GetInt(SettingName::LifeCount);
+  const int lives = GameplaySceneTesterSetting::RunLifeCount();
   GameSystem::Log(engine::Format("{0} reset game, old life = {1},", name(), currentLifes) +
                       engine::Format(" new life = {0}", lives),
                   _debugLevel);
@@ -133,6 +136,7 @@ void GameplaySceneManager::ResetGame() {
 }
 
 void GameplaySceneManager::ObjectHitFloor(EatableObject& eatable) {
+  if (ImpactAudio* impact = ImpactAudio::instance.Get()) impact->PlayImpact();
   eatable.OnCollidingWithFLoor();
   if (CheckInvincible(eatable) || ignoreNoteHit) {
     GameSystem::Log("Invincible", LogLevel::Error);
@@ -157,6 +161,9 @@ void GameplaySceneManager::LoseHealth(const EatableObject& eatable) {
   // The life is taken only with a change the machine accepts, so a refused change costs nothing.
   const int after = (tutorial || EnableEventGameplay) ? currentLifes : currentLifes - 1;
   const int remaining = EnableEventGameplay ? 0 : after;
+  // Sent before the state changes, so the screens of that state already count this failure (the
+  // extra hearts are offered by it).
+  if (EnableEventGameplay || remaining <= 0 || tutorial) AnalyticsManager::SongFail();
   bool accepted = false;
   if (states) {
     const int before = currentLifes;

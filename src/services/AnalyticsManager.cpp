@@ -33,6 +33,7 @@ std::string ToText(SongEvent event) {
   switch (event) {
     case SongEvent::song_start: return "song_start";
     case SongEvent::song_end: return "song_end";
+    case SongEvent::song_fail: return "song_fail";
     case SongEvent::song_unlock: return "song_unlock";
   }
   return std::to_string(static_cast<int>(event));
@@ -86,6 +87,11 @@ void AnalyticsManager::SongEnd() {
 
 void AnalyticsManager::SongStart() {
   Count("song_start");
+}
+
+void AnalyticsManager::SongFail() {
+  TrackCounter::OnCounter(SongEvent::song_fail);
+  Count("song_fail");
 }
 
 void AnalyticsManager::SetSongDuration(float duration) {

@@ -24,7 +24,7 @@ enum class FnEvent {
   fn_song_unlock_2 = 13,
 };
 // Song events with persistent counters.
-enum class SongEvent { song_start = 0, song_end = 1, song_unlock = 10 };
+enum class SongEvent { song_start = 0, song_end = 1, song_fail = 3, song_unlock = 10 };
 
 enum class ButtonID;
 struct AudioDeviceInfo;
@@ -52,6 +52,9 @@ class AnalyticsManager {
   static void SongEnd();
   // Sends "song_start" with the song's parameters and "int_song_duration".
   static void SongStart();
+  // "song_fail" when a run is lost (the last life, every miss of the tutorial song, any miss in
+  // event gameplay); its counter goes up.
+  static void SongFail();
   // The song length, kept in whole seconds for the song events.
   static void SetSongDuration(float duration);
   static int songDuration() { return songDuration_; }

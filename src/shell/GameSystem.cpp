@@ -190,6 +190,28 @@ void GameSystem::SetCurrentVersion(int version) {
   engine::PlayerPrefs::SetInt(CURRENT_VERSION, version);
 }
 
+int GameSystem::GetAndroidVersion() {
+  return 0;
+}
+
+engine::DateTime GameSystem::TimeNow() {
+  return engine::Calendar::Now();
+}
+
+engine::DateTime GameSystem::MaxSupportedDateTime() {
+  engine::DateTime last;
+  last.year = 9999;
+  last.month = 12;
+  last.day = 31;
+  last.hour = 23;
+  last.minute = 59;
+  last.second = 59;
+  last.millisecond = 999;
+  // Through the instant and back, so the weekday, day of year and offset are filled in too.
+  const engine::CalendarClock& clock = engine::Calendar::clock();
+  return clock.ToLocal(clock.FromLocal(last));
+}
+
 void GameSystem::TraceObjectPath(const engine::GameObject* object) {
   std::vector<std::string> names;
   for (const engine::GameObject* g = object; g; g = g->parent()) names.push_back(g->name());

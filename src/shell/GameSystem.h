@@ -6,18 +6,14 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Shared.h"
+#include "engine/system/Calendar.h"
+#include "shell/BuildConfig.h"
 #include "shell/LogLevel.h"
 
 // Scenes the game loads; Loading and Main both load "Main".
 enum class SceneName { Loading = 0, Main = 1, Building = 2, AnimationTesting = 3 };
 
 std::string ToText(SceneName scene);
-
-// Build information set with the build.
-struct BuildConfig {
-  int buildVersion = DRAVONQUIL_BUILD_NUMBER;
-  std::string buildDate;
-};
 
 // The core object kept for the whole process: the game's log filter, start-up check points,
 // version and launch bookkeeping, screen-fit factors and scene loading.
@@ -87,6 +83,12 @@ class GameSystem : public engine::Component {
   static bool IsRunningOnIOS() { return false; }
   static bool IsRunningOnAndroid() { return false; }
   static bool IsEditor() { return false; }
+  // The Android API level; 0 on every other platform, which has none.
+  static int GetAndroidVersion();
+  // The local date and time, from the engine's calendar clock (tests set it).
+  static engine::DateTime TimeNow();
+  // The latest moment the calendar can tell: 9999-12-31 23:59:59.999 local time.
+  static engine::DateTime MaxSupportedDateTime();
   static void TraceObjectPath(const engine::GameObject* object);
 
   // Computes both screen-fit factors for a screen size.

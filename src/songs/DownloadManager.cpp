@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Singleton.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/io/Files.h"
 #include "engine/net/Reachability.h"
 #include "engine/net/WebRequest.h"
@@ -29,6 +30,8 @@ struct DownloadManager::Download {
   std::uint64_t lastBytes = 0;
   // Real time of the last received byte (or of the start): the watchdog's reference.
   double lastChange = 0.0;
+  // The file is in place and its audio is being decoded; the watchdog no longer applies.
+  bool decoding = false;
   bool finished = false;
 };
 
@@ -38,7 +41,18 @@ bool IsPlainName(const std::string& name) {
   return engine::Paths::SafeJoin(engine::Paths::persistentDataPath(), name).has_value();
 }
 
+// Decoded audio with at least one sample; a decoder may accept a file that holds no frames.
+bool HasAudio(const std::shared_ptr<engine::AudioClip>& clip) {
+  return clip && clip->samples() > 0;
+}
+
 }  // namespace
+
+std::string SongAudioClip::ToString() const {
+  if (!clip) return "SongAudioClip(" + path + ", no clip)";
+  return "SongAudioClip(" + path + ", " + std::to_string(clip->length()) + " s, " + std::to_string(clip->channels()) +
+         " ch, " + std::to_string(clip->frequency()) + " Hz)";
+}
 
 DownloadManager* DownloadManager::EnsureInstance() {
   if (instance_) return instance_.Get();
@@ -120,21 +134,6 @@ std::string DownloadManager::GetFullPathOnPlatform(const std::string& path) {
   }
   GameSystem::Log("Not qualified path, built-in song: " + path, LogLevel::Debug);
   return path;
-}
-
-void DownloadManager::SetAudioCheck(AudioCheck check) {
-  audioCheck_ = std::move(check);
-}
-
-bool DownloadManager::LooksLikeMp3(const std::vector<unsigned char>& bytes, std::string& error) {
-  if (bytes.size() >= 3 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') return true;
-  // Frame sync (11 set bits), a known layer and a bitrate index that is neither free nor bad.
-  if (bytes.size() >= 4 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0 && (bytes[1] & 0x06) != 0 &&
-      (bytes[2] & 0xF0) != 0xF0) {
-    return true;
-  }
-  error = bytes.empty() ? "empty file" : "not MP3 audio";
-  return false;
 }
 
 int DownloadManager::ActiveDownloadCount() {
@@ -243,7 +242,7 @@ void DownloadManager::Update() {
 }
 
 void DownloadManager::Poll(Download& d) {
-  if (!d.request) return;
+  if (!d.request || d.decoding) return;
   const float progress = d.request->downloadProgress();
   for (const Waiter& w : d.waiters) {
     if (d.audio) {
@@ -268,32 +267,60 @@ void DownloadManager::Poll(Download& d) {
 }
 
 void DownloadManager::Finish(Download& d, bool ok, const std::string& error) {
-  if (d.finished) return;
-  d.finished = true;
-  SongAudioClipPtr clip;
+  if (d.finished || d.decoding) return;
   if (!ok) {
     GameSystem::Log("Download error: " + error + " url = " + d.url, LogLevel::Error);
-  } else {
-    GameSystem::Log("Download successful. Write to " + d.targetPath, LogLevel::Debug);
-    auto bytes = engine::Files::ReadBytes(d.targetPath);
-    std::string why;
-    bool usable = bytes.has_value() && !bytes->empty();
-    if (usable && d.audio) {
-      usable = audioCheck_ ? audioCheck_(*bytes, why) : LooksLikeMp3(*bytes, why);
-    }
-    if (!usable) {
-      engine::Files::DeleteFile(d.targetPath);
-      GameSystem::Log("Can not load downloaded file, will be deleted: " + d.targetPath +
-                          (why.empty() ? std::string() : " (" + why + ")"),
-                      LogLevel::Error);
-      ok = false;
-    } else if (d.audio) {
-      auto made = std::make_shared<SongAudioClip>();
-      made->path = d.targetPath;
-      made->bytes = std::move(*bytes);
-      clip = std::move(made);
-    }
+    Deliver(d, false, nullptr);
+    return;
   }
+  GameSystem::Log("Download successful. Write to " + d.targetPath, LogLevel::Debug);
+  if (d.audio) {
+    Decode(d);
+    return;
+  }
+  const std::optional<std::size_t> size = engine::Files::FileSize(d.targetPath);
+  if (!size || *size == 0) {
+    engine::Files::DeleteFile(d.targetPath);
+    GameSystem::Log("Can not load downloaded file, will be deleted: " + d.targetPath + " (empty file)",
+                    LogLevel::Error);
+    ok = false;
+  }
+  Deliver(d, ok, nullptr);
+}
+
+void DownloadManager::Decode(Download& d) {
+  d.decoding = true;
+  d.request.reset();
+  std::shared_ptr<engine::AudioClipLoad> load =
+      engine::AudioClip::LoadFromFileAsync(d.targetPath, engine::AudioFileType::Mpeg);
+  const std::uint64_t id = d.id;
+  engine::Ref<DownloadManager> self(this);
+  load->OnCompleted([self, id, load](engine::AsyncOperation& op) {
+    DownloadManager* manager = self.Get();
+    if (!manager) return;
+    auto it = std::find_if(manager->downloads_.begin(), manager->downloads_.end(),
+                           [id](const auto& p) { return p->id == id; });
+    if (it == manager->downloads_.end() || (*it)->finished) return;
+    Download& download = **it;
+    std::shared_ptr<engine::AudioClip> decoded = op.succeeded() ? load->clip() : nullptr;
+    if (!HasAudio(decoded)) {
+      // A file kept here would count as downloaded for good and fail in every run.
+      engine::Files::DeleteFile(download.targetPath);
+      const std::string why = op.error().empty() ? std::string("no audio") : op.error();
+      GameSystem::Log("Can not load downloaded file, will be deleted: " + download.targetPath + " (" + why + ")",
+                      LogLevel::Error);
+      manager->Deliver(download, false, nullptr);
+      return;
+    }
+    auto clip = std::make_shared<SongAudioClip>();
+    clip->path = download.targetPath;
+    clip->clip = std::move(decoded);
+    manager->Deliver(download, true, std::move(clip));
+  });
+}
+
+void DownloadManager::Deliver(Download& d, bool ok, SongAudioClipPtr clip) {
+  d.finished = true;
   // Take the waiters out first: a callback may start a new download of the same file.
   std::vector<Waiter> waiters = std::move(d.waiters);
   const bool audio = d.audio;
@@ -315,22 +342,20 @@ void DownloadManager::Remove(Download& d) {
 }
 
 void DownloadManager::LoadAudio(const std::string& fileUrl, AudioCompletion onComplete) {
-  auto request = engine::WebRequest::Get(fileUrl);
-  request->OnCompleted([fileUrl, onComplete](engine::WebRequest& r) {
-    std::vector<unsigned char> bytes(r.data().begin(), r.data().end());
-    std::string why = r.succeeded() ? std::string() : r.error();
-    bool usable = r.succeeded();
-    if (usable) usable = audioCheck_ ? audioCheck_(bytes, why) : LooksLikeMp3(bytes, why);
-    if (!usable) {
-      GameSystem::Log("Load audio failed: " + fileUrl + " error:" + why, LogLevel::Error);
+  std::shared_ptr<engine::AudioClipLoad> load = engine::AudioClip::LoadFromFileAsync(fileUrl);
+  load->OnCompleted([fileUrl, onComplete, load](engine::AsyncOperation& op) {
+    std::shared_ptr<engine::AudioClip> decoded = op.succeeded() ? load->clip() : nullptr;
+    if (!HasAudio(decoded)) {
+      GameSystem::Log(
+          "Load audio failed: " + fileUrl + " error:" + (op.error().empty() ? std::string("no audio") : op.error()),
+          LogLevel::Error);
       if (onComplete) onComplete(nullptr);
       return;
     }
     auto clip = std::make_shared<SongAudioClip>();
-    clip->path = fileUrl;
-    clip->bytes = std::move(bytes);
+    clip->path = engine::AudioClip::PathFromAddress(fileUrl);
+    clip->clip = std::move(decoded);
     GameSystem::Log("Load audio " + fileUrl + " result=" + clip->ToString(), LogLevel::Debug);
     if (onComplete) onComplete(clip);
   });
-  request->Send();
 }

@@ -12,21 +12,22 @@
 #include "engine/Shared.h"
 
 namespace engine {
+class AudioClip;
 class WebRequest;
-}
+}  // namespace engine
 
-// A song's audio as a download hands it over: the stored file and its bytes, checked to be audio.
-// The song player decodes it into a playable clip.
+// A song's audio as a download or a load hands it over: where it is stored and the decoded clip.
 struct SongAudioClip {
   std::string path;
-  std::vector<unsigned char> bytes;
-  std::string ToString() const { return "SongAudioClip(" + path + ", " + std::to_string(bytes.size()) + " bytes)"; }
+  std::shared_ptr<engine::AudioClip> clip;
+  std::string ToString() const;
 };
 using SongAudioClipPtr = std::shared_ptr<const SongAudioClip>;
 
 // Fetches song files (charts, audio, previews) into "Songs/" of the data folder and tells the
 // screens how audio downloads progress. Every download has its own stall watchdog on real time,
-// so a stalled download fails alone, even while the game is paused at time scale 0.
+// so a stalled download fails alone, even while the game is paused at time scale 0. Downloaded
+// audio is decoded on the worker pool before it counts, so a broken file fails here, not in play.
 class DownloadManager : public engine::Component {
  public:
   static inline const std::string DataExtension = ".mid";
@@ -38,8 +39,6 @@ class DownloadManager : public engine::Component {
   using FileCompletion = std::function<void(bool)>;
   using FileProgress = std::function<void(float)>;
   using AudioCompletion = std::function<void(SongAudioClipPtr)>;
-  // Whether downloaded bytes are audio the game can play; the error says why not.
-  using AudioCheck = std::function<bool(const std::vector<unsigned char>&, std::string& error)>;
 
  private:
   struct State {
@@ -48,7 +47,6 @@ class DownloadManager : public engine::Component {
     engine::Event<const std::string&, SongAudioClipPtr> OnAudioDownloadComplete;
     engine::Event<const std::string&, bool> OnFileDownloadComplete;
     engine::Ref<DownloadManager> instance_;
-    AudioCheck audioCheck_;
     std::uint64_t lastId_ = 0;
   };
 
@@ -79,19 +77,16 @@ class DownloadManager : public engine::Component {
   static void CheckFolderExists(const std::string& folder);
   static std::string GetFullPathOnPlatform(const std::string& path);
 
-  // Downloads an MP3 file to filePath and hands over the checked audio.
+  // Downloads an MP3 file to filePath and hands over its decoded clip; a file that does not decode
+  // is deleted and null handed over.
   static void DownloadAudio(const std::string& url, const std::string& filePath, const std::string& requestId,
                             AudioCompletion onComplete);
   // Downloads any file to filePath.
   static void DownloadFile(const std::string& url, const std::string& filePath, FileProgress onProgress,
                            FileCompletion onComplete);
-  // Loads an audio file of the device (a file:// address) on a later frame.
+  // Loads and decodes an audio file of the device (a path or file:// address; MP3 or WAV, told
+  // apart by its bytes) off the frame; the callback runs on a later frame, with null on failure.
   static void LoadAudio(const std::string& fileUrl, AudioCompletion onComplete);
-
-  // Replaces the audio check (the audio decoder plugs in here); null restores the built-in one.
-  static void SetAudioCheck(AudioCheck check);
-  // The built-in check: an ID3 tag or an MPEG audio frame header at the start.
-  static bool LooksLikeMp3(const std::vector<unsigned char>& bytes, std::string& error);
 
   // Downloads in flight.
   static int ActiveDownloadCount();
@@ -108,12 +103,13 @@ class DownloadManager : public engine::Component {
   void Start(std::unique_ptr<Download> download);
   void Poll(Download& download);
   void Finish(Download& download, bool ok, const std::string& error);
+  void Decode(Download& download);
+  void Deliver(Download& download, bool ok, SongAudioClipPtr clip);
   void Remove(Download& download);
 
   std::vector<std::unique_ptr<Download>> downloads_;
   static constexpr engine::Shared<&State::instance_> instance_{};
   // The manager that runs downloads, made on first use ("[@DownloadManager]").
   static DownloadManager* EnsureInstance();
-  static constexpr engine::Shared<&State::audioCheck_> audioCheck_{};
   static constexpr engine::Shared<&State::lastId_> lastId_{};
 };

@@ -122,9 +122,21 @@ void HideDownload() {
   if (SongManager::hooks->hideDownload) SongManager::hooks->hideDownload();
 }
 
-void ReportNoPlayer(const SongManager::Completion& onComplete) {
-  GameSystem::Log("No song player to load the song's audio", LogLevel::Error);
-  if (onComplete) onComplete(false);
+// Without a song player (the launch, before the gameplay scene) the catalogue fetches the audio
+// itself, under the player's request id, so the scene's player later finds it in place.
+void DownloadAudioWithoutPlayer(const SongRef& song, const SongManager::Completion& onComplete) {
+  const std::optional<std::string> path = DownloadManager::GetAudioPath(song->id);
+  if (!path) {
+    if (onComplete) onComplete(false);
+    HideDownload();
+    return;
+  }
+  GameSystem::Log("No song player yet; downloading the audio of " + song->id, LogLevel::Debug);
+  DownloadManager::DownloadAudio(song->fileAudio, *path, "songDownload." + song->id,
+                                 [onComplete](const SongAudioClipPtr& clip) {
+                                   if (onComplete) onComplete(clip != nullptr);
+                                   if (!clip) HideDownload();
+                                 });
 }
 
 }  // namespace
@@ -595,12 +607,13 @@ int SongManager::GetNumberNotificationByCategory(const std::string& category) {
       list->begin(), list->end(), [&category](const SongRef& s) { return HasBadge(*s) && s->category == category; }));
 }
 
+// The setting is the one switch: the run rules and the song player read the same value.
 bool SongManager::IsEndlessMode() {
-  return endlessMode;
+  return GameplaySceneTesterSetting::IsEndlessMode();
 }
 
 void SongManager::SetEndlessMode(bool on) {
-  endlessMode = on;
+  GameplaySceneTesterSetting::SetIsEndlessMode(on);
 }
 
 void SongManager::LoadCurrentSong() {
@@ -745,10 +758,7 @@ void SongManager::LoadSongAudio(const SongRef& song, Completion onComplete, bool
                                                     if (!ok) HideDownload();
                                                   },
                                                   reloadAfterDownload);
-  if (!loading) {
-    ReportNoPlayer(onComplete);
-    HideDownload();
-  }
+  if (!loading) DownloadAudioWithoutPlayer(song, onComplete);
 }
 
 void SongManager::ShowDownloadError() {
@@ -1006,7 +1016,6 @@ void SongManager::ResetForTests() {
   _listCategories.clear();
   _listCategoriesCombined.clear();
   listThumbnailSong.clear();
-  endlessMode = false;
   OnLoadCompleted.Clear();
   OnSongChanged.Clear();
   OnSongSelected.Clear();

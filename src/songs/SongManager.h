@@ -96,7 +96,6 @@ class SongManager {
     engine::Event<const SongRef&> onSongImported;
     engine::Event<const SongRef&> OnPreviewStart;
     engine::Event<const SongRef&> OnPreviewStop;
-    bool endlessMode = false;
     bool initializing = false;
     Hooks hooks;
   };
@@ -256,6 +255,5 @@ class SongManager {
   static bool ReadChart(const SongRef& song, bool invokeReadMidiFinishEventIfLoaded);
   static void LoadLocalSongs();
   static void SaveLocalSongs();
-  static constexpr engine::Shared<&State::endlessMode> endlessMode{};
   static constexpr engine::Shared<&State::initializing> initializing{};
 };

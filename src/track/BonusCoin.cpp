@@ -22,6 +22,8 @@ void BonusCoin::DisappearFade(bool destroyAfterFading) {
     if (destroyAfterFading) engine::GameObject::Destroy(object);
     return;
   }
+  // The pattern's own fade in would fight this one.
+  engine::Tweens::KillTarget(image);
   engine::Ref<engine::SpriteRenderer> picture(image);
   engine::Tweens::To<float>(
       this, [picture] { return picture ? picture->alpha() : 0.0f; },

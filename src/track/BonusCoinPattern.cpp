@@ -3,7 +3,60 @@
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
 #include "shell/GameSystem.h"
+#include "track/EatableCollection.h"
+
+void BonusCoinPattern::Awake() {
+  GetCoins();
+  Enable();
+}
+
+void BonusCoinPattern::OnEnable() {
+  EatableCollection::OnCoinsSwitched.Add(
+      [this](bool on) {
+        if (on) {
+          Enable();
+        } else {
+          Disable();
+        }
+      },
+      this);
+}
+
+void BonusCoinPattern::OnDisable() {
+  EatableCollection::OnCoinsSwitched.RemoveOwner(this);
+}
+
+void BonusCoinPattern::Enable() {
+  FadeTo(1.0f);
+}
+
+void BonusCoinPattern::Disable() {
+  FadeTo(0.0f);
+}
+
+void BonusCoinPattern::FadeTo(float alpha) {
+  GameSystem::Log("Start fading material", LogLevel::Debug);
+  for (const auto& ref : GetCoins()) {
+    BonusCoin* coin = ref.Get();
+    engine::SpriteRenderer* image = coin ? coin->coinImage.Get() : nullptr;
+    if (!image) continue;
+    // A coin fading out after the sync bar keeps going; the pattern's fade must not bring it back.
+    auto* box = coin->GetComponent<engine::Collider2D>();
+    if (box && !box->enabled()) continue;
+    engine::Tweens::KillTarget(image);
+    engine::Ref<engine::SpriteRenderer> picture(image);
+    engine::Tweens::To<float>(
+        image, [picture] { return picture ? picture->alpha() : 0.0f; },
+        [picture](float a) {
+          if (engine::SpriteRenderer* p = picture.Get()) p->SetAlpha(a);
+        },
+        alpha, kFadeSeconds);
+  }
+}
 
 const std::vector<engine::Ref<BonusCoin>>& BonusCoinPattern::GetCoins() {
   if (!_bonusCoins.empty()) return _bonusCoins;

@@ -67,6 +67,12 @@ const char* LaneName(LaneType l) {
 
 void EatableGenerator2::Awake() {
   engine::ClaimSingleton(instance, this, false, true);
+  GetBonusCoinData();
+}
+
+void EatableGenerator2::GetBonusCoinData() {
+  if (!bonusCoinPatternSource) return;
+  if (auto chosen = bonusCoinPatternSource()) coinPatternPrefab = std::move(*chosen);
 }
 
 void EatableGenerator2::OnEnable() {
@@ -168,6 +174,7 @@ void EatableGenerator2::OnFinishReadingMidiResetNoteData() {
       allValidNotes_.push_back(std::move(closing));
     }
     InitNotePositions();
+    GetBonusCoinData();
     activeNoteObjects_.clear();
     activeNotesMovingFast_.clear();
   } catch (const std::exception& e) {
@@ -445,7 +452,14 @@ void EatableGenerator2::ClearAllActiveNotes() {
 }
 
 void EatableGenerator2::RewindAllNotes(float rewindDuration, float rewindPosition) {
-  const float added = 0.0f;
+  // In an endless break the replay's audio starts only when the break is over: the notes are due
+  // that much later, as when they were placed with the whole break added.
+  float added = 0.0f;
+  SongPlayer* player = SongPlayer::instance.Get();
+  if (player && player->IsDuringEndlessModeBreak()) {
+    added = player->DelayTimeLeft();
+    GameSystem::Log(engine::Format("Added time = {0}", added), LogLevel::Debug);
+  }
   GameSystem::Log("Start Rewinding All notes", LogLevel::Debug);
   const float v = NoteSpeed();
   // The same latency as placement and the drift check: after the rewind each note is where the
@@ -696,6 +710,7 @@ void EatableGenerator2::GenerateBonusCoin() {
   coinPatternInstance_ = engine::Ref<engine::GameObject>(pattern);
   float top = y;
   if (BonusCoinPattern* coins = pattern->GetComponent<BonusCoinPattern>()) {
+    coins->Enable();
     coins->UpdateLanePositionX(laneOneX_, laneTwoX_, laneThreeX_, laneFourX_);
     for (const auto& coin : coins->GetCoins()) {
       if (BonusCoin* c = coin.Get()) top = std::max(top, c->transform().position().y);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -41,6 +42,7 @@ class EatableGenerator2 : public engine::Component {
     engine::Event<const std::vector<float>&> OnStarRelativePositionUpdated;
     int maxTokenPerSong = 0;
     engine::Prefabs::Builder eventEatableObject;
+    std::function<std::optional<engine::Prefabs::Builder>()> bonusCoinPatternSource;
   };
 
  public:
@@ -61,6 +63,9 @@ class EatableGenerator2 : public engine::Component {
   static constexpr engine::Shared<&State::eventEatableObject> eventEatableObject{};
   // Event gameplay with its token template and the most tokens a song may hold.
   static void SetEventGameplay(engine::Prefabs::Builder eatableObjectPrefab, int maxToken);
+  // The run's bonus-coin pattern for the next song (a null template when the coins are off), or
+  // nullopt when no run chooses one; the run rules register it, since they choose the pattern.
+  static constexpr engine::Shared<&State::bonusCoinPatternSource> bonusCoinPatternSource{};
 
   // Scene references.
   engine::Ref<EatableCollection> eatableCollection;
@@ -115,6 +120,8 @@ class EatableGenerator2 : public engine::Component {
   const std::vector<int>& StarIndices() const { return starIndices; }
   const std::set<int>& EventEatableIndexes() const { return eventEatableIndexes; }
   void ProcessEventEatableIndexes();
+  // Asks the run for this song's coin pattern; without a source the scene's template stays.
+  void GetBonusCoinData();
   int CountNote() const;
   engine::GameObject* CoinPattern() const { return coinPatternInstance_.Get(); }
 

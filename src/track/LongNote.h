@@ -79,6 +79,8 @@ class LongNote : public EatableObject {
   engine::Rect GetColliderBound() const;
   void FloorCheckLayerHit(engine::Vector3 hitPosition, LayerHit onLayerHitCallback);
   void FloorExit();
+  // A layer is on its way to the floor line's contact point.
+  bool IsHittingFloor() const { return isHittingFloor_; }
   void SetPool(LongNotePool* owner);
   void SetLayerCount(int count) { layerCount = count; }
   int LayerCount() const { return layerCount; }

@@ -482,7 +482,8 @@ void SongPlayer::StartRewind() {
   InvokeRewindStart();
   rewindFinishCall_.Kill();
   engine::Ref<SongPlayer> self(this);
-  const float wait = std::max(0.0f, rewindDuration) + kRewindFinishMargin;
+  // An invalid rewind (duration -1) has nothing to wait for: it finishes on the next frame.
+  const float wait = std::max(0.0f, rewindDuration + kRewindFinishMargin);
   rewindFinishCall_ = engine::Tweens::DelayedCall(wait,
                                                   [self] {
                                                     if (SongPlayer* p = self.Get()) p->InvokeRewindFinish();

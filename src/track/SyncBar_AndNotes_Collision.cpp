@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "shell/GameSystem.h"
+#include "track/BonusCoin.h"
 #include "track/EatableMove.h"
 #include "track/EatableObject.h"
 #include "track/LastNoteHitSignifier.h"
@@ -24,6 +25,8 @@ void SyncBar_AndNotes_Collision::OnTriggerEnter2D(engine::Collider2D* other) {
     } else {
       GameSystem::Log("Cannot move fast in bonus coin", LogLevel::Debug);
     }
+    // An uncaught coin goes on by and fades out; nothing is taken for it.
+    if (BonusCoin* coin = object->GetComponent<BonusCoin>()) coin->StartFadingOnMiss(true);
   }
 }
 

@@ -8,11 +8,14 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
+#include "track/BasketAnimBar.h"
+#include "track/BonusCoinPatterns.h"
 #include "track/EatableCollection.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
 #include "track/EatableStar.h"
 #include "track/EndlessModeAudioMixer.h"
+#include "track/ImpactAudio.h"
 #include "track/LastNoteHitSignifier.h"
 #include "track/LongNote.h"
 #include "track/LongNoteMidLayer.h"
@@ -84,6 +87,8 @@ engine::GameObject* MakeEndSongBar(engine::GameObject* parent) {
   bar->foodCollider = engine::Ref<engine::BoxCollider2D>(box);
   bar->move = engine::Ref<EatableMove>(move);
   root->AddComponent<LastNoteHitSignifier>();
+  // The cat that eats it shows its basket for the coins.
+  root->AddComponent<BasketAnimBar>();
   return root;
 }
 
@@ -137,6 +142,7 @@ void TrackRig::RegisterTemplates() {
   engine::Prefabs::Register("Track/LongNoteBase", [](engine::GameObject* p) { return MakeLayer(p, "Base Layer"); });
   engine::Prefabs::Register("Track/MidLayer", [](engine::GameObject* p) { return MakeLayer(p, "Mid Layer"); });
   engine::Prefabs::Register("Track/BrokenFood", [](engine::GameObject* p) { return MakeEffect(p, "Broken Food"); });
+  BonusCoinPatterns::RegisterTemplates();
 }
 
 TrackRig TrackRig::Build(engine::GameObject* parent) {
@@ -218,7 +224,16 @@ TrackRig TrackRig::Build(engine::GameObject* parent) {
   floor->contactPosition = engine::Ref<engine::Transform>(&floorObject->transform());
   const auto broken = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/BrokenFood", p); };
   floor->shortAnim = floor->heavyAnim = floor->longAnim = floor->starBroken = broken;
+  // The line's own trigger tells a long note when it has left the floor.
+  auto* floorBox = floorObject->AddComponent<engine::BoxCollider2D>();
+  floorBox->isTrigger = true;
+  floorBox->size = {20.0f, kSyncBarThickness};
   rig.floor = engine::Ref<VFXFloor>(floor);
+  auto* impactObject = engine::GameObject::Create("ImpactAudio", floorObject);
+  auto* impactSource = impactObject->AddComponent<engine::AudioSource>();
+  auto* impact = impactObject->AddComponent<ImpactAudio>();
+  impact->impactAudioSource = engine::Ref<engine::AudioSource>(impactSource);
+  rig.impact = engine::Ref<ImpactAudio>(impact);
   rig.mixer = engine::Ref<EndlessModeAudioMixer>(
       engine::GameObject::Create("EndlessModeAudioMixer", track)->AddComponent<EndlessModeAudioMixer>());
   return rig;

@@ -8,6 +8,7 @@ class GameObject;
 
 class EatableCollection;
 class EndlessModeAudioMixer;
+class ImpactAudio;
 class LongNotePool;
 class MidLayerPool;
 class VFXFloor;
@@ -21,8 +22,8 @@ class Wexo_MidiLoader;
 // The track's part of the gameplay scene, built as the editor would have stored it: the song
 // player, the chart loader and classifier, the tuning facade, the collection with its pools and
 // generator, and the sync bar's triggers. Templates "Track/ShortNote", "Track/HeavyNote" and
-// "Track/EndSongBar", "Track/Star", "Track/LongNote", "Track/LongNoteBase" and "Track/MidLayer" are registered on
-// the way.
+// "Track/EndSongBar", "Track/Star", "Track/LongNote", "Track/LongNoteBase" and "Track/MidLayer" and the bonus-coin
+// patterns are registered on the way.
 struct TrackRig {
   engine::Ref<SongPlayer> player;
   engine::Ref<Wexo_MidiLoader> loader;
@@ -37,6 +38,7 @@ struct TrackRig {
   engine::Ref<MidLayerPool> midLayerPool;
   engine::Ref<VFXFloor> floor;
   engine::Ref<EndlessModeAudioMixer> mixer;
+  engine::Ref<ImpactAudio> impact;
 
   static constexpr float kSyncBarY = -2.0f;
   static constexpr float kSyncBarThickness = 0.1f;

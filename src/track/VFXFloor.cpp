@@ -3,6 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Singleton.h"
 #include "engine/Transform.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "track/EatableObject.h"
@@ -34,6 +35,11 @@ void VFXFloor::OnDisable() {
 
 void VFXFloor::OnDestroy() {
   if (instance.Get() == this) instance.Reset();
+}
+
+void VFXFloor::OnTriggerExit2D(engine::Collider2D* other) {
+  if (!other || !other->gameObject()->CompareTag("Eatable")) return;
+  if (auto* note = other->GetComponent<LongNote>()) note->FloorExit();
 }
 
 void VFXFloor::RefreshTheme() {

@@ -13,8 +13,9 @@
 #include "engine/render/Sprite.h"
 
 namespace engine {
+class Collider2D;
 class Transform;
-}
+}  // namespace engine
 
 class EatableObject;
 class LongNote;
@@ -59,6 +60,8 @@ class VFXFloor : public engine::Component {
   bool WantsUpdate() const override { return false; }
 
   void EatableCollisionEnter(EatableObject& object);
+  // A long note that stops touching the floor line forgets its floor contact.
+  void OnTriggerExit2D(engine::Collider2D* other) override;
   void OnLongNoteHitFloor(LongNote& note, engine::Vector3 position);
   // Reads the current food's broken pictures again (the shop calls it when a food is chosen).
   void RefreshTheme();

@@ -20,7 +20,8 @@ TEST(HeadlessRun, RunsTheFramesAskedAndWritesTheReport) {
 TEST(HeadlessRun, SecondsLimitUsesTheFrameTime) {
   TempFolder dir;
   auto report = dir / "report.json";
-  auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--seconds", "2", "--dt", "0.05", "--report", report});
+  auto run = RunExecutable(
+      DRAVONQUIL_EXE, {"--headless", "--seconds", "2", "--dt", "0.05", "--report", report, "--data-dir", dir.path()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto json = testsupport::ReadJsonFile(report);
   ASSERT_TRUE(json);

@@ -4,13 +4,54 @@
 
 #include "economy/CurrencyManager.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Text.h"
 #include "support/GameTest.h"
+#include "support/UiTestKit.h"
 
 namespace {
 using Wallet = CurrencyManager;
+using Fit = engine::ContentSizeFitter::FitMode;
 constexpr CurrencyType kCoin = CurrencyType::Coin;
 using WalletTest = testsupport::GameTest;
+
+// A coin counter as the home menu has it: the widget's own object lays out the icon and a label
+// that fits its digits, and sizes itself to them. No canvas, so only the widget rebuilds layout.
+struct Counter {
+  CurrencyManager* widget = nullptr;
+  engine::Text* label = nullptr;
+  engine::RectTransform* rect = nullptr;
+  engine::RectTransform* labelRect = nullptr;
+};
+
+Counter MakeCounter(bool withGroup) {
+  Counter c;
+  c.rect = uitest::MakeRect("Coins", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 60});
+  engine::GameObject* go = c.rect->gameObject();
+  go->SetActive(false);
+  engine::LayoutGroup* group = nullptr;
+  if (withGroup) {
+    auto* row = go->AddComponent<engine::HorizontalLayoutGroup>();
+    row->SetChildControl(false, false);
+    row->SetChildForceExpand(false, false);
+    group = row;
+    go->AddComponent<engine::ContentSizeFitter>()->SetHorizontalFit(Fit::PreferredSize);
+  }
+  auto* icon = uitest::MakeImage("Icon", go, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
+  c.labelRect = uitest::MakeRect("Number", go, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 50});
+  c.label = c.labelRect->gameObject()->AddComponent<engine::Text>();
+  c.label->SetFontSize(40);
+  c.labelRect->gameObject()->AddComponent<engine::ContentSizeFitter>()->SetHorizontalFit(Fit::PreferredSize);
+  c.widget = go->AddComponent<CurrencyManager>();
+  c.widget->icon = icon;
+  c.widget->number = c.label;
+  c.widget->groupCurrency = group;
+  go->SetActive(true);
+  return c;
+}
+
 }  // namespace
 
 TEST_F(WalletTest, FreshInstallStartsEmptyAndTheFirstEarnOpensACycle) {
@@ -71,13 +112,53 @@ TEST_F(WalletTest, CounterShowsTheBalanceWithThousandsSeparators) {
     EXPECT_EQ(Wallet::FormatN0(c.value), c.text);
   }
   Wallet::AddCurrency(kCoin, 1500, false, CurrencyEarnLocation::command);
-  auto* counter = engine::GameObject::Create("Coins")->AddComponent<CurrencyManager>();
-  EXPECT_EQ(counter->number, "1,500");
+  Counter c = MakeCounter(true);
+  CurrencyManager* counter = c.widget;
+  EXPECT_EQ(c.label->text(), "1,500");
   Wallet::AddCurrency(kCoin, 500, false, CurrencyEarnLocation::song_finish);
   EXPECT_EQ(counter->CurrentValue(), 1500);  // update false: the view counts up itself
   Wallet::UpdateAll();
-  EXPECT_EQ(counter->number, "2,000");
+  EXPECT_EQ(c.label->text(), "2,000");
   counter->gameObject()->SetActive(false);
   Wallet::AddCurrency(kCoin, 1, true, CurrencyEarnLocation::command);
   EXPECT_EQ(counter->CurrentValue(), 2000);
+  EXPECT_EQ(c.label->text(), "2,000");
+}
+
+TEST_F(WalletTest, CounterFrameGrowsWithTheDigitsTheFrameAfterTheLabel) {
+  Counter c = MakeCounter(true);
+  host->Step(3);
+  const float labelBefore = c.labelRect->width();
+  const float frameBefore = c.rect->width();
+  EXPECT_NEAR(frameBefore, 50 + labelBefore, 0.01);
+  c.widget->SetValue(1234567);
+  EXPECT_EQ(c.label->text(), "1,234,567");
+  EXPECT_EQ(c.widget->CurrentValue(), 1234567);
+  // The label fits its new text at once; its frame follows on the next frame.
+  EXPECT_NEAR(c.labelRect->width(), c.label->preferredWidth(), 0.01);
+  EXPECT_GT(c.labelRect->width(), labelBefore);
+  EXPECT_NEAR(c.rect->width(), frameBefore, 0.01);
+  host->Step();
+  EXPECT_NEAR(c.rect->width(), 50 + c.labelRect->width(), 0.01);
+  host->Step(2);
+  EXPECT_NEAR(c.rect->width(), 50 + c.labelRect->width(), 0.01);
+  EXPECT_EQ(c.widget->Number(), &c.labelRect->gameObject()->transform());
+  EXPECT_EQ(c.widget->IconPos(), c.widget->icon.Get()->transform().position());
+}
+
+TEST_F(WalletTest, CounterWithoutGroupOrWhileHiddenStillShowsTheValue) {
+  Counter c = MakeCounter(false);
+  c.widget->SetValue(42000);
+  EXPECT_EQ(c.label->text(), "42,000");
+  host->Step(3);
+  c.widget->gameObject()->SetActive(false);
+  engine::Log::Capture log;
+  c.widget->SetValue(7);
+  EXPECT_EQ(c.label->text(), "7");
+  EXPECT_FALSE(log.Contains("Routine not started"));
+  // A counter with no label in its scene keeps the value alone.
+  auto* bare = engine::GameObject::Create("Bare")->AddComponent<CurrencyManager>();
+  bare->SetValue(5);
+  EXPECT_EQ(bare->CurrentValue(), 5);
+  EXPECT_EQ(bare->Number(), nullptr);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "economy/ScoresManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -108,20 +111,67 @@ TEST_F(ScoresTest, EndedRunsRecordBestsAndHomeLeavesUnplayedSongsUnplayed) {
   EXPECT_EQ(ScoresManager::GetHighScore("b"), -1);
 }
 
-TEST_F(ScoresTest, TutorialResultIsSharedOnlyWithTheSongOfTheSameId) {
-  SongManager::ListSongData = {MakeSong("1"), MakeSong("12"), MakeSong("tut_12")};
-  ScoresManager::RecordHighScore(*MakeSong("tut_12", true), 30);
-  ScoresManager::RecordStarHighScore(*MakeSong("tut_12", true), 2);
-  EXPECT_EQ(ScoresManager::GetHighScore("tut_12"), 30);
-  EXPECT_EQ(ScoresManager::GetStarHighScore("tut_12"), 2);
-  for (const char* id : {"1", "12"}) {
-    EXPECT_EQ(ScoresManager::GetHighScore(id), -1) << id;
-    EXPECT_EQ(ScoresManager::GetStarHighScore(id), 0) << id;
+TEST_F(ScoresTest, TutorialResultGoesToEverySongWhoseIdIsWholePartsOfTheTutorialId) {
+  struct Case {
+    std::string tutorial;
+    std::vector<std::pair<std::string, bool>> songs;  // id, shares the result
+  };
+  const Case cases[] = {
+      {"TwinkleTwinkle_WexoCats_Tutorial",
+       {{"TwinkleTwinkle_WexoCats", true},
+        {"WexoCats", true},
+        {"Tutorial", true},
+        {"TwinkleTwinkle_WexoCats_Tutorial", true},
+        {"Twinkle", false},
+        {"Cats_Tutorial", false},
+        {"TwinkleTwinkle_WexoCats_Tutorial_2", false}}},
+      {"Song10_Tutorial", {{"1", false}, {"10", false}, {"Song1", false}, {"Song10", true}}},
+  };
+  int expectedTotal = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tutorial);
+    SongManager::ListSongData.clear();
+    for (const auto& [id, shares] : c.songs) {
+      SongManager::ListSongData.push_back(MakeSong(id));
+      if (shares) expectedTotal += 2;
+    }
+    ScoresManager::RecordHighScore(*MakeSong(c.tutorial, true), 30);
+    ScoresManager::RecordStarHighScore(*MakeSong(c.tutorial, true), 2);
+    EXPECT_EQ(ScoresManager::GetHighScore(c.tutorial), 30);
+    for (const auto& [id, shares] : c.songs) {
+      EXPECT_EQ(ScoresManager::GetHighScore(id), shares ? 30 : -1) << id;
+      EXPECT_EQ(ScoresManager::GetStarHighScore(id), shares ? 2 : 0) << id;
+    }
   }
-  // A tutorial song outside the list records its score but no stars.
+  EXPECT_EQ(ScoresManager::GetTotalStar(), expectedTotal);
+  // A tutorial song whose id holds no listed song records its score but no stars.
   ScoresManager::RecordStarHighScore(*MakeSong("tut_only", true), 3);
   EXPECT_EQ(ScoresManager::GetStarHighScore("tut_only"), 0);
-  EXPECT_EQ(ScoresManager::GetTotalStar(), 2);
+  EXPECT_EQ(ScoresManager::GetTotalStar(), expectedTotal);
+}
+
+TEST_F(ScoresTest, PlayTimeAndProgressAreWholeSecondsAndPercentOfThePlayer) {
+  EXPECT_EQ(scores->song_playtime(), 0);  // no song player
+  EXPECT_EQ(scores->song_progress(), 0);
+  struct Case {
+    std::optional<float> played, fraction;
+    int playtime, progress;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, 0, 0},
+      {12.9f, 0.299f, 12, 29},
+      {84.4f, 1.0f, 84, 100},
+      {0.5f, 0.004f, 0, 0},
+      {-1.0f, 1.5f, 0, 100},
+      {nan, nan, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScoresManager::songPlayedTimeSource = [&c] { return c.played; };
+    ScoresManager::songProgressSource = [&c] { return c.fraction; };
+    EXPECT_EQ(scores->song_playtime(), c.playtime) << c.played.value_or(-99);
+    EXPECT_EQ(scores->song_progress(), c.progress) << c.fraction.value_or(-99);
+  }
 }
 
 TEST_F(ScoresTest, LastPassedNoteFollowsTheSongTime) {

@@ -37,7 +37,10 @@ TEST(SdlAudioDeviceTest, SongClockIsMonotonicAndStepsWithRealTime) {
   engine::Engine engine(clock);
   auto& audio = engine.Get<AudioSystem>();
   audio.SetDeviceFactory(platform::SdlAudioDevice::Factory());
-  if (!audio.EnsureOpen()) GTEST_SKIP() << "no SDL audio driver here";
+  // Without an SDL driver the system plays into its silent output instead.
+  if (!audio.EnsureOpen() || !dynamic_cast<platform::SdlAudioDevice*>(audio.device())) {
+    GTEST_SKIP() << "no SDL audio driver here";
+  }
   EXPECT_GT(audio.outputLatency(), 0.0);
   EXPECT_FALSE(audio.device()->name().empty());
 

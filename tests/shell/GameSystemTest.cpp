@@ -6,9 +6,13 @@
 #include "engine/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/system/Calendar.h"
 #include "platform/headless/HeadlessHost.h"
+#include "shell/BuildConfig.h"
 #include "shell/CameraAspect.h"
+#include "shell/Constants.h"
 #include "shell/GameSystem.h"
+#include "shell/Holders.h"
 #include "shell/SettingManager.h"
 #include "shell/SingletonMono.h"
 #include "support/GameTest.h"
@@ -170,6 +174,89 @@ TEST_F(GameSystemTest, SingletonBases) {
   host->Step();
   EXPECT_EQ(Overlay::instance.Get(), first);
   EXPECT_TRUE(laterRef);  // a later copy stays, unregistered
+}
+
+TEST_F(GameSystemTest, TimeNowFollowsTheCalendarClock) {
+  auto& clock = engine::Calendar::clock();
+  clock.SetUtcOffsetMinutes(420);
+  clock.StartNowAt(engine::CalendarClock::FromUtc({.year = 2024, .month = 2, .day = 28, .hour = 16, .minute = 59}));
+  engine::DateTime now = GameSystem::TimeNow();
+  EXPECT_EQ(now.Format("yyyy-MM-dd HH:mm"), "2024-02-28 23:59");
+  EXPECT_EQ(now.utcOffsetMinutes, 420);
+  // The clock runs on real time, so a suspended app wakes up on the next day.
+  host->AdvanceRealTime(120);
+  host->Step();
+  now = GameSystem::TimeNow();
+  EXPECT_EQ(now.Format(Constants::DateFormat), "2024-02-29");
+  EXPECT_EQ(now.hour, 0);
+}
+
+TEST_F(GameSystemTest, MaxSupportedDateTimeIsTheLastMomentOfYear9999InEveryZone) {
+  auto& clock = engine::Calendar::clock();
+  clock.SetFixedNow(engine::CalendarClock::FromUtc({.year = 2030, .month = 6, .day = 1}));
+  for (int offset : {-600, 0, 330, 840}) {
+    clock.SetUtcOffsetMinutes(offset);
+    engine::DateTime last = GameSystem::MaxSupportedDateTime();
+    EXPECT_EQ(last.Format("yyyy-MM-dd HH:mm:ss.fff"), "9999-12-31 23:59:59.999") << offset;
+    EXPECT_EQ(last.dayOfWeek, 5) << offset;  // a Friday
+    EXPECT_EQ(last.dayOfYear, 365) << offset;
+    EXPECT_GT(last.unixMs, GameSystem::TimeNow().unixMs) << offset;
+  }
+  clock.UseLocalZone();
+  EXPECT_EQ(GameSystem::MaxSupportedDateTime().Format(Constants::DateFormat), "9999-12-31");
+}
+
+TEST_F(GameSystemTest, BuildInformationComesFromTheBuild) {
+  auto* core = StartCore(1);
+  const std::string date = BuildConfig::BuiltOn();
+  EXPECT_EQ(core->buildConfig.buildDate, date);
+  EXPECT_EQ(GameSystem::Instance->GetCurrentVersion(), 1);
+  // The build always stamps a date; it must read as one.
+  ASSERT_EQ(date.size(), 10u) << date;
+  for (size_t i : {4u, 7u}) EXPECT_EQ(date[i], '-') << date;
+  int month = std::stoi(date.substr(5, 2));
+  int day = std::stoi(date.substr(8, 2));
+  EXPECT_GE(std::stoi(date.substr(0, 4)), 2024) << date;
+  EXPECT_TRUE(month >= 1 && month <= 12) << date;
+  EXPECT_TRUE(day >= 1 && day <= 31) << date;
+  EXPECT_EQ(GameSystem::GetAndroidVersion(), 0);  // not an Android device
+  EXPECT_FALSE(GameSystem::IsRunningOnAndroid());
+}
+
+// The first instance of each holder registers and survives scene loads; a later copy is gone.
+template <class T>
+void ExpectKeptSingleton(platform::HeadlessHost& host) {
+  auto* first = engine::GameObject::Create("first")->AddComponent<T>();
+  engine::Ref<T> later(engine::GameObject::Create("later")->AddComponent<T>());
+  host.Step();
+  EXPECT_EQ(T::instance.Get(), first);
+  EXPECT_FALSE(later);
+  ASSERT_TRUE(host.LoadScene("Other"));
+  EXPECT_EQ(T::instance.Get(), first);
+  engine::GameObject::Destroy(first->gameObject());
+  host.Step();
+  EXPECT_EQ(T::instance.Get(), nullptr);
+}
+
+TEST_F(GameSystemTest, HoldersKeepTheFirstInstanceAcrossSceneLoads) {
+  engine::SceneManager::Register("Other", [](engine::Scene&) {});
+  ExpectKeptSingleton<EventManager>(*host);
+  ExpectKeptSingleton<ScreenManager>(*host);
+  ExpectKeptSingleton<PlayerSetting>(*host);
+
+  auto* setting = engine::GameObject::Create("setting")->AddComponent<PlayerSetting>();
+  EXPECT_FLOAT_EQ(setting->currentSensitivity, 400.0f);
+  EXPECT_FLOAT_EQ(PlayerSetting::minSensitivity, 200.0f);
+  EXPECT_FLOAT_EQ(PlayerSetting::maxSensitivity, 600.0f);
+
+  // Music players are only kept: every copy survives.
+  engine::Ref<MusicPlayer> a(engine::GameObject::Create("music a")->AddComponent<MusicPlayer>());
+  engine::Ref<MusicPlayer> b(engine::GameObject::Create("music b")->AddComponent<MusicPlayer>());
+  engine::Ref<engine::GameObject> plain(engine::GameObject::Create("scene object"));
+  ASSERT_TRUE(host->LoadScene("Other"));
+  EXPECT_TRUE(a);
+  EXPECT_TRUE(b);
+  EXPECT_FALSE(plain);
 }
 
 }  // namespace

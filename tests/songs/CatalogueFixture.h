@@ -45,8 +45,8 @@ inline std::vector<std::uint8_t> ChartBytes() {
   return w.Bytes();
 }
 
-// A few bytes that pass the download's MP3 check (an ID3 tag header and padding) but decode to
-// nothing; for the download tests, which need sizes.
+// Bytes that start like an MP3 file (an ID3 tag header and padding) but decode to nothing; for
+// the download tests, which need sizes or a file that only decoding can refuse.
 inline std::string FakeMp3Bytes(size_t size = 4096) {
   std::string bytes = "ID3";
   bytes.resize(size, '\x01');

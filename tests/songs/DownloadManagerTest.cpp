@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/io/Files.h"
 #include "engine/net/Reachability.h"
 #include "engine/storage/Paths.h"
@@ -13,6 +14,7 @@
 #include "support/LoopbackHttpServer.h"
 
 using catalogue_test::FakeMp3Bytes;
+using catalogue_test::Mp3Bytes;
 using engine::Reachability;
 
 namespace {
@@ -85,7 +87,9 @@ TEST_F(DownloadTest, WithoutNetworkNothingStartsAndFailureComesAtOnce) {
 }
 
 TEST_F(DownloadTest, AudioDownloadCallsBackFirstThenRaisesCompletionWithTheSameClip) {
-  server.Serve("/a.mp3", FakeMp3Bytes(200000));
+  const std::string mp3 = Mp3Bytes();
+  ASSERT_FALSE(mp3.empty());
+  server.Serve("/a.mp3", mp3);
   std::vector<std::string> order;
   SongAudioClipPtr fromEvent, fromCallback;
   std::vector<float> progress;
@@ -104,8 +108,12 @@ TEST_F(DownloadTest, AudioDownloadCallsBackFirstThenRaisesCompletionWithTheSameC
   EXPECT_EQ(order, (std::vector<std::string>{"callback", "event:songDownload.a"}));
   ASSERT_TRUE(fromCallback);
   EXPECT_EQ(fromCallback, fromEvent);
-  EXPECT_EQ(fromCallback->bytes.size(), 200000u);
-  EXPECT_EQ(engine::Files::FileSize(Target("a")), 200000u);
+  // The clip is decoded already, so the song player gets playable audio.
+  ASSERT_TRUE(fromCallback->clip);
+  EXPECT_GT(fromCallback->clip->samples(), 0);
+  EXPECT_GT(fromCallback->clip->length(), 0.0);
+  EXPECT_EQ(fromCallback->path, Target("a"));
+  EXPECT_EQ(engine::Files::FileSize(Target("a")), mp3.size());
   EXPECT_FALSE(progress.empty());
   EXPECT_EQ(DownloadManager::ActiveDownloadCount(), 0);
 }
@@ -115,7 +123,9 @@ TEST_F(DownloadTest, ErrorAnswersCutTransfersAndNonAudioLeaveNoFile) {
   server.ServeCut("/cut", FakeMp3Bytes(100000), 40000);
   server.Serve("/page", "<html>an error page with status 200</html>", 200, "text/html");
   server.Serve("/empty", "", 200);
-  for (const char* path : {"/missing", "/cut", "/page", "/empty"}) {
+  // Looks like MP3 at the start but holds no audio frame: only decoding tells.
+  server.Serve("/fake.mp3", FakeMp3Bytes(100000));
+  for (const char* path : {"/missing", "/cut", "/page", "/empty", "/fake.mp3"}) {
     SCOPED_TRACE(path);
     engine::Log::Capture log;
     AudioOutcome audio;
@@ -184,4 +194,39 @@ TEST_F(DownloadTest, ProgressingDownloadIsNeverStoppedByTheWatchdog) {
   ASSERT_TRUE(Wait([&] { return done.has_value(); }));
   EXPECT_TRUE(*done);
   EXPECT_EQ(engine::Files::FileSize(*DownloadManager::GetDataPath("steady")), body.size());
+}
+
+TEST_F(DownloadTest, DeviceAudioLoadsDecodedOnALaterFrameAndBrokenFilesGiveNone) {
+  const std::string fixtures = std::string(DRAVONQUIL_SOURCE_DIR) + "/tests/fixtures/audio/";
+  ASSERT_TRUE(engine::Files::WriteTextAtomic(data / "fake.mp3", FakeMp3Bytes(50000)));
+  struct Case {
+    std::string address;
+    bool loads;
+  };
+  const Case cases[] = {
+      {fixtures + "tone1k_stereo_48k.mp3", true},
+      {"file://" + fixtures + "tone440_16bit_stereo.wav", true},
+      {data / "fake.mp3", false},
+      {"file://" + (data / "absent.mp3"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    engine::Log::Capture log;
+    AudioOutcome audio;
+    DownloadManager::LoadAudio(c.address, [&](SongAudioClipPtr clip) {
+      ++audio.calls;
+      audio.clip = clip;
+    });
+    EXPECT_EQ(audio.calls, 0);  // decoded off the frame
+    ASSERT_TRUE(Wait([&] { return audio.calls > 0; }));
+    EXPECT_EQ(audio.calls, 1);
+    EXPECT_EQ(audio.clip != nullptr, c.loads);
+    if (c.loads) {
+      ASSERT_TRUE(audio.clip->clip);
+      EXPECT_GT(audio.clip->clip->samples(), 0);
+      EXPECT_TRUE(log.Contains("Load audio "));
+    } else {
+      EXPECT_TRUE(log.Contains("Load audio failed: " + c.address));
+    }
+  }
 }

@@ -136,6 +136,60 @@ TEST_F(SongLoadingTest, FailedLaunchLoadFallsBackToTheFirstSongAndStillBecomesRe
   EXPECT_EQ(Wexo_MidiLoader::loadedSongId(), "a");
 }
 
+TEST_F(SongLoadingTest, DownloadedAudioThatDoesNotDecodeFailsThePlayAndIsNotKept) {
+  server.Serve("/broken.mp3", catalogue_test::FakeMp3Bytes(60000));
+  json broken = Remote("r", true);
+  broken["fileAudio"] = server.Url("/broken.mp3");
+  Launch({{"listSongs", {Song("a", 0), broken}}});
+  auto r = SongManager::GetSongById("r");
+  std::optional<bool> done;
+  SongManager::LoadSongForPlaying(r, [&](bool ok) { done = ok; });
+  ASSERT_TRUE(WaitFor([&] { return done.has_value(); }));
+  EXPECT_FALSE(*done);
+  EXPECT_FALSE(SongManager::IsAudioAvailable(*r));
+  EXPECT_NE(SongPlayer::loadedSongId, "r");
+  EXPECT_FALSE(PopupManager::downloadPopup()->isShown());
+}
+
+// At launch the gameplay scene and its song player do not exist yet.
+TEST_F(SongLoadingTest, LaunchWithADownloadableCurrentSongFetchesItsAudioAndKeepsItCurrent) {
+  server.Serve("/broken.mp3", catalogue_test::FakeMp3Bytes(60000));
+  struct Case {
+    const char* name;
+    bool online;
+    bool brokenAudio;
+    const char* current;
+  };
+  const Case cases[] = {
+      {"online", true, false, "r"},
+      {"offline", false, false, "a"},
+      {"audio that does not decode", true, true, "a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Relaunch();
+    engine::Paths::SetAssetsPath(assets.path());
+    SettingManager::SetBool(SettingManager::SettingName::TutorialPassed, true);
+    if (auto cached = DownloadManager::GetAudioPath("r")) engine::Files::DeleteFile(*cached);
+    engine::PlayerPrefs::SetString("current_song", "r");
+    Reachability::ScopedOverride network(c.online ? Reachability::Status::ViaLocalNetwork : Reachability::Status::None);
+    json remote = Remote("r", true);
+    if (c.brokenAudio) remote["fileAudio"] = server.Url("/broken.mp3");
+    const int hitsBefore = server.Hits("/remote.mp3");
+    WriteResource("Json/SongData_Config.json", json{{"listSongs", {Song("a", 0), remote}}}.dump());
+    WriteChart("a");
+    WriteChart("r");
+    WriteStreamingAudio("a.mp3");
+    SongManager::Initialize();
+    ASSERT_TRUE(WaitFor([] { return SongManager::IsReady(); }));
+    EXPECT_EQ(SongManager::GetCurrentSong()->id, c.current);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("current_song"), c.current);
+    const bool fetched = c.online && !c.brokenAudio;
+    EXPECT_EQ(SongManager::IsAudioAvailable(*SongManager::GetSongById("r")), fetched);
+    EXPECT_EQ(server.Hits("/remote.mp3") - hitsBefore, fetched ? 1 : 0);
+  }
+}
+
 TEST_F(CatalogueTest, ImportNamesTheSongAfterItsCleanedFileName) {
   Launch({{"listSongs", {Song("a", 0)}}});
   std::vector<SongRef> imported;

@@ -165,6 +165,8 @@ TEST_F(SongRewindTest, SongEndsTwoRealSecondsAfterTheSignalUnlessAMissCancelsIt)
 }
 
 TEST_F(SongRewindTest, EndlessModeReplaysFasterAndHomePutsThePitchBack) {
+  // Endless mode is offered once the tutorial is passed.
+  SettingManager::SetBool(SettingManager::SettingName::TutorialPassed, true);
   SongManager::SetEndlessMode(true);
   int ends = 0, laps = 0;
   SongPlayer::OnSongEnd.Add([&] { ++ends; });
@@ -192,6 +194,8 @@ TEST_F(SongRewindTest, EndlessModeReplaysFasterAndHomePutsThePitchBack) {
 }
 
 TEST_F(SongRewindTest, RegainedFocusKeepsTheEndlessPitchSoTheFoodStaysInTime) {
+  // Endless mode is offered once the tutorial is passed.
+  SettingManager::SetBool(SettingManager::SettingName::TutorialPassed, true);
   SongManager::SetEndlessMode(true);
   PlayAt(5.0);
   SignalSongEnd();

@@ -137,6 +137,8 @@ TEST_F(TrackEndTest, RunWithBonusCoinsStillEndsBehindTheLastCoin) {
 }
 
 TEST_F(TrackEndTest, EveryEndlessLapEndsEvenWhenItsLastNoteComesAfterTheBreak) {
+  // Endless mode is offered once the tutorial is passed.
+  SettingManager::SetBool(SettingManager::SettingName::TutorialPassed, true);
   SongManager::SetEndlessMode(true);
   int laps = 0;
   SongPlayer::OnEndlessModeCoroutineStarted.Add([&] { ++laps; });

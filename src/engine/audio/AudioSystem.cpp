@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/SilentAudioDevice.h"
 #include "engine/routine/MainThread.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/routine/WorkerPool.h"
@@ -105,15 +106,21 @@ bool AudioSystem::Open() {
   }
   device_ = factory_();
   rendering_ = false;
-  bool ok = device_ && device_->Open(wanted_, [this](float* out, int frames, double stamp) {
+  const AudioDevice::RenderCallback render = [this](float* out, int frames, double stamp) {
     if (!rendering_.load(std::memory_order_acquire)) {
       std::fill(out, out + static_cast<size_t>(frames) * static_cast<size_t>(std::max(1, format_.channels)), 0.0f);
       return;
     }
     renderer_.Render(out, frames, stamp);
-  });
+  };
+  bool ok = device_ && device_->Open(wanted_, render);
   if (!ok) {
-    Log::Error("[Audio] The audio device could not be opened");
+    // Without a sound device the song clocks must still run, or a run would never start.
+    Log::Error("[Audio] The audio device could not be opened; playing silently");
+    device_ = std::make_unique<SilentAudioDevice>(engine_.clock());
+    ok = device_->Open(wanted_, render);
+  }
+  if (!ok) {
     device_.reset();
     openFailed_ = true;
     return false;

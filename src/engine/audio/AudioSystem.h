@@ -33,7 +33,8 @@ class AudioSystem {
   // The platform says how to make its device; an open device is closed and made again.
   void SetDeviceFactory(DeviceFactory factory);
   void SetWantedFormat(const AudioFormat& format) { wanted_ = format; }
-  // Opens the device on first need; false when the platform gave none or it failed.
+  // Opens the device on first need; false when the platform gave none. A device that cannot be
+  // opened is replaced by a silent one that takes samples in real time, so song clocks still run.
   bool EnsureOpen();
   // Closes and re-opens the device: every source stops, clips and mixer settings stay.
   void Reset();

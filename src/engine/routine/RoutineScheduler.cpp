@@ -251,6 +251,10 @@ WorkerPool& RoutineScheduler::workers() {
   return *workers_;
 }
 
+bool RoutineScheduler::WaitForWorkers(double maxSeconds) {
+  return !workers_ || workers_->WaitIdle(maxSeconds);
+}
+
 void RoutineScheduler::Register(WaitNode& node, std::coroutine_handle<> h, detail::PromiseBase* promise,
                                 WaitNode::List list) {
   auto& v = lists_[static_cast<int>(list)];

@@ -91,6 +91,9 @@ class RoutineScheduler {
   // Resumes a node of the External list (a worker finished); ignored when no longer registered.
   void ResumeExternal(WaitNode& node);
   WorkerPool& workers();
+  // Blocks until the worker jobs submitted so far have ended (their results posted to the next
+  // frame), at most maxSeconds; true when they have. Nothing to wait for before the pool starts.
+  bool WaitForWorkers(double maxSeconds);
 
   void Register(WaitNode& node, std::coroutine_handle<> h, detail::PromiseBase* promise, WaitNode::List list);
   void Cancel(WaitNode& node);

@@ -1,6 +1,7 @@
 #include "engine/routine/WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -54,9 +55,23 @@ void WorkerPool::Run() {
       if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
+      ++running_;
     }
     job();
+    // What the job holds goes before it counts as ended.
+    job = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+    }
+    idle_.notify_all();
   }
+}
+
+bool WorkerPool::WaitIdle(double maxSeconds) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                        [this] { return stopping_ || (jobs_.empty() && running_ == 0); });
 }
 
 }  // namespace engine

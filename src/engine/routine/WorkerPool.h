@@ -21,6 +21,9 @@ class WorkerPool {
 
   // When no thread can be started at all, the job runs here and now, so it still finishes.
   void Submit(std::function<void()> job);
+  // Blocks until every job submitted so far (and any they submitted) has ended, or the time is up;
+  // true when idle. A job that posts its result to the frame loop has posted it by then.
+  bool WaitIdle(double maxSeconds);
 
  private:
   void Run();
@@ -28,6 +31,8 @@ class WorkerPool {
   int threadCount_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  int running_ = 0;
   std::deque<std::function<void()>> jobs_;
   std::vector<std::thread> threads_;
   bool stopping_ = false;

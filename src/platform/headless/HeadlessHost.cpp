@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/Application.h"
 #include "engine/Scene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/VirtualAudioDevice.h"
 
@@ -14,7 +16,8 @@ namespace platform {
 
 HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
 
-HeadlessHost::HeadlessHost(const Options& options) : deltaTime_(options.deltaTime) {
+HeadlessHost::HeadlessHost(const Options& options)
+    : deltaTime_(options.deltaTime), waitForWorkers_(options.waitForWorkers) {
   // Start the virtual clock away from zero so "never happened" timestamps stay distinct.
   clock_.Advance(1.0);
   engine_ = std::make_unique<engine::Engine>(clock_);
@@ -41,12 +44,21 @@ void HeadlessHost::Step(int frames) {
 
 void HeadlessHost::StepWith(double dt, int frames) {
   for (int i = 0; i < frames && !engine_->quitRequested(); ++i) {
+    if (waitForWorkers_) WaitForWorkers();
     clock_.Advance(dt);
     engine_->Tick();
     if (!pendingShot_.empty() && engine_->time().frameCount >= pendingShotFrame_) {
       shotFailed_ = !Screenshot(pendingShot_);
       pendingShot_.clear();
     }
+  }
+}
+
+void HeadlessHost::WaitForWorkers() {
+  auto* scheduler = engine_->Find<engine::RoutineScheduler>();
+  if (scheduler && !scheduler->WaitForWorkers(kWorkerWaitSeconds)) {
+    engine::Log::Warning("A worker job is still running after " + std::to_string(kWorkerWaitSeconds) +
+                         " s; the frame goes on without it");
   }
 }
 

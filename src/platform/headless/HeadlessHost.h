@@ -23,7 +23,14 @@ class HeadlessHost {
     double deltaTime = 1.0 / 60.0;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // Each frame starts once the worker jobs submitted before it have ended, so their results
+    // arrive on that frame however fast the machine is (the executable's runs repeat exactly).
+    // Tests that hold a worker back step without it.
+    bool waitForWorkers = false;
   };
+
+  // How long a frame waits for its worker jobs before it goes on without them (and says so).
+  static constexpr double kWorkerWaitSeconds = 60.0;
 
   HeadlessHost();
   explicit HeadlessHost(const Options& options);
@@ -48,6 +55,8 @@ class HeadlessHost {
   bool StepUntil(const std::function<bool()>& condition, int maxFrames = 100000);
 
   void SetScreenSize(int width, int height);
+  // Blocks until the worker jobs submitted so far have ended (see Options::waitForWorkers).
+  void WaitForWorkers();
 
   // Input arrives at the start of the next frame, as from a device.
   void PointerDown(int pointerId, engine::Vector2 position);
@@ -90,6 +99,7 @@ class HeadlessHost {
   engine::Log::Capture log_;
   std::unique_ptr<engine::Engine> engine_;
   double deltaTime_;
+  bool waitForWorkers_;
   HeadlessApplication application_;
   std::unique_ptr<HeadlessRenderer> renderer_;
   std::string pendingShot_;

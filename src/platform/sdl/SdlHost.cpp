@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -16,17 +17,10 @@
 #include "platform/sdl/SdlAudioDeviceEvents.h"
 
 namespace platform {
-namespace {
-
-// Without vsync and without a target the loop still rests between frames.
-constexpr int kFallbackFrameRate = 60;
-constexpr double kVsyncTrustSeconds = 1.0 / 300.0;
-
-}  // namespace
 
 SdlHost::SdlHost() : SdlHost(Options{}) {}
 
-SdlHost::SdlHost(const Options& options) : options_(options) {
+SdlHost::SdlHost(const Options& options) : options_(options), clock_(options.clock ? *options.clock : steadyClock_) {
   engine_ = std::make_unique<engine::Engine>(clock_);
   engine_->Get<engine::Input>();
   engine::Application::SetBackend(&application_);
@@ -79,7 +73,7 @@ bool SdlHost::Open() {
   engine_->SetRenderBackend(backend_.get());
   engine_->Get<engine::KeyboardFingers>();
   UpdateScreen();
-  nextFrameTime_ = clock_.Now();
+  pacer_.Start(clock_.Now());
   return true;
 }
 
@@ -184,27 +178,13 @@ void SdlHost::HandleEvent(const SDL_Event& e) {
 }
 
 void SdlHost::Pace() {
-  // Time spent in the frame itself, presenting included (a waiting vsync makes it long).
-  double now = clock_.Now();
-  frameAverage_ = frameAverage_ * 0.9 + (now - frameStart_) * 0.1;
-  int target = engine::Time::targetFrameRate();
-  if (target <= 0) {
-    // Some drivers claim vsync and do not wait; a loop far faster than any display gets the cap.
-    if (vsync_ && frameAverage_ > kVsyncTrustSeconds) return;
-    target = kFallbackFrameRate;
-  }
-  const double period = 1.0 / target;
-  nextFrameTime_ += period;
-  now = clock_.Now();
-  // After a long stall, start counting again rather than racing to catch up.
-  if (nextFrameTime_ < now - period) nextFrameTime_ = now;
-  double wait = nextFrameTime_ - now;
-  if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+  const double wait = pacer_.WaitAfterFrame(clock_.Now(), engine::Time::targetFrameRate());
+  const auto ms = static_cast<Uint32>(std::lround(wait * 1000.0));
+  if (ms > 0) SDL_Delay(ms);
 }
 
 bool SdlHost::RunFrame() {
   if (engine_->quitRequested()) return false;
-  frameStart_ = clock_.Now();
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event);
   engine_->Tick();

@@ -10,6 +10,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/input/Input.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlApplication.h"
 
 struct SDL_Window;
@@ -31,6 +32,9 @@ class SdlHost {
     std::string title = "Wexo Cats";
     bool vsync = true;
     bool forceSoftware = false;
+    // The real-time source; null for the machine's clock. Tests drive frames on a clock of their
+    // own (the pacer then waits only as far as that clock says).
+    engine::Clock* clock = nullptr;
   };
 
   SdlHost();
@@ -70,7 +74,8 @@ class SdlHost {
   void Pace();
 
   Options options_;
-  engine::SteadyClock clock_;
+  engine::SteadyClock steadyClock_;
+  engine::Clock& clock_;
   std::unique_ptr<engine::Engine> engine_;
   SdlApplication application_;
   SDL_Window* window_ = nullptr;
@@ -81,9 +86,7 @@ class SdlHost {
   bool videoStarted_ = false;
   std::optional<engine::Rect> safeArea_;
   std::map<std::int64_t, int> fingers_;
-  double nextFrameTime_ = 0;
-  double frameStart_ = 0;
-  double frameAverage_ = 1.0 / 60.0;
+  FramePacer pacer_;
 };
 
 }  // namespace platform

@@ -15,7 +15,9 @@
 #include "shell/CameraAspect.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
+#include "shell/Holders.h"
 #include "shell/StatesManager.h"
+#include "shell/audio/AudioDeviceManager.h"
 #include "songs/SongManager.h"
 #include "track/TrackRig.h"
 #include "ui/screens/CanvasMenuGameplay.h"
@@ -37,6 +39,7 @@ class SplashStart : public engine::Component {
   void Start() override {
     GameSystem::LogCheckpoint("Splash.Start");
     CurrencyManager::Initialize();
+    AudioDeviceManager::Initialize();
     engine::StartRoutine(this, Run());
   }
 
@@ -55,6 +58,10 @@ void BuildSplash(engine::Scene&) {
   core->AddComponent<StatesManager>();
   core->AddComponent<DeepLinkManager>();
   core->AddComponent<ScoresManager>();
+  engine::GameObject::Create("EventManager")->AddComponent<EventManager>();
+  engine::GameObject::Create("ScreenManager")->AddComponent<ScreenManager>();
+  engine::GameObject::Create("PlayerSetting")->AddComponent<PlayerSetting>();
+  engine::GameObject::Create("MusicPlayer")->AddComponent<MusicPlayer>();
   engine::GameObject::Create("SplashStart")->AddComponent<SplashStart>();
 }
 

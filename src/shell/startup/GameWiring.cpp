@@ -1,6 +1,8 @@
 #include "shell/startup/GameWiring.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "economy/ScoresManager.h"
 #include "engine/Shared.h"
@@ -17,6 +19,7 @@
 #include "songs/SongManager.h"
 #include "tower/BuildingManager.h"
 #include "track/EatableCollection.h"
+#include "track/EatableGenerator2.h"
 #include "track/SongPlayer.h"
 #include "ui/DownloadPopup.h"
 #include "ui/LoadingManager.h"
@@ -113,6 +116,22 @@ void WireStateMachine() {
   hooks.loadBuilding = LoadBuilding;
 }
 
+// The track asks the run what the cats are eating and which coins close the song.
+void WireTrack() {
+  SongPlayer::eatingLongNoteDurationMS = [] {
+    GameplaySceneManager* run = GameplaySceneManager::instance.Get();
+    return run ? static_cast<float>(
+                     std::max(run->GetLeftCatEatingNoteDurationMS(), run->GetRightCatEatingNoteDurationMS()))
+               : 0.0f;
+  };
+  EatableGenerator2::bonusCoinPatternSource = []() -> std::optional<engine::Prefabs::Builder> {
+    BonusCoinRewardManager* coins = BonusCoinRewardManager::instance.Get();
+    if (!coins) return std::nullopt;
+    if (!BonusCoinRewardManager::BonusCoinActive()) return engine::Prefabs::Builder{};
+    return coins->GetPatternTemplate();
+  };
+}
+
 void WireCatalogue() {
   SongManager::Hooks& hooks = SongManager::hooks;
   hooks.loadSongForPlaying = [](const SongSource& song, SongManager::Completion onComplete, bool forceLoad) {
@@ -141,6 +160,15 @@ void WireCatalogue() {
   };
   hooks.hasBestScore = [](const std::string& songId) { return ScoresManager::GetHighScore(songId) >= 0; };
   GameplaySceneTesterSetting::tutorialSongSource = [] { return SongManager::isTutorial.value(); };
+  ScoresManager::songPlayedTimeSource = []() -> std::optional<float> {
+    SongPlayer* player = SongPlayer::instance.Get();
+    if (!player) return std::nullopt;
+    return player->GetPlayedTime();
+  };
+  ScoresManager::songProgressSource = []() -> std::optional<float> {
+    if (!SongPlayer::instance.Get()) return std::nullopt;
+    return SongPlayer::GetSongProgress();
+  };
   ScoresManager::songTimeSource = []() -> std::optional<double> {
     SongPlayer* player = SongPlayer::instance.Get();
     if (!player) return std::nullopt;
@@ -156,5 +184,6 @@ void WireGame() {
   if (state.wired) return;
   state.wired = true;
   WireStateMachine();
+  WireTrack();
   WireCatalogue();
 }

@@ -1,0 +1,7 @@
+#include "shell/Holders.h"
+
+#include "engine/GameObject.h"
+
+void MusicPlayer::Awake() {
+  engine::GameObject::DontDestroyOnLoad(gameObject());
+}
