@@ -48,13 +48,23 @@ CATS = [
     Cat("Cat_Bunny", "#f7f0f2", belly="#ffffff", eye="#e07aa2", dress="bunny", feet="#ffd4e2"),
     Cat("Cat_Egg", "#ffe9b8", belly="#fff8e6", eye="#e49a3a", dress="egg", feet="#fff4da"),
     Cat("Cat_Chicken", "#ffe066", belly="#fff4c2", eye="#d0653c", dress="chicken", feet="#ffb347", nose="#ff9a3a"),
+    # Three ids of the shop order get a plain look of our own: a plum-grey cat in socks, a
+    # peach cat with rosy spots and a periwinkle cat in socks.
+    Cat("Wednesday_Cat", "#7d6f86", belly="#c9bfd2", pattern="socks", patch="#5e5268", eye="#b89ae8", title="Plum Cat"),
+    Cat("Frankenstein", "#9ccf86", belly="#d8eec8", pattern="stitches", patch="#4b4a5e", eye="#e6c24a", dress="bolts"),
     Cat("Witch", "#6b5a86", belly="#b8a6d4", eye="#9fe06a", dress="witch", inner_ear="#d9a6e8"),
     Cat("Ghost", "#eef3fb", belly="#ffffff", eye="#7a8fe0", dress="ghost", inner_ear="#cfd9f2", nose="#b6c2ea"),
-    Cat("Frankenstein", "#9ccf86", belly="#d8eec8", pattern="stitches", patch="#4b4a5e", eye="#e6c24a", dress="bolts"),
+    Cat("Enid_Cat", "#ffd9a8", belly="#fff3e0", pattern="spots", patch="#f5a0b8", eye="#5fb8c8", title="Peach Cat"),
+    Cat("Smurf_Cat", "#a8c4f0", belly="#eef4ff", pattern="socks", patch="#7f9fd6", eye="#f0b84a", inner_ear="#f7b8d0", title="Periwinkle Cat"),
     Cat("Cat1_Orange", "#f59a4a", belly="#ffe0bf", pattern="tabby", patch="#d06a2a", eye="#7cc47a"),
     Cat("Cat1_Grey", "#a6a3b4", belly="#eeebf4", pattern="socks", patch="#7d7a8e", eye="#f0b84a"),
     Cat("Cat1_White2", "#fffaf4", belly="#ffffff", patch="#b9876a", eye="#80c0a8", pattern="spots"),
+    Cat("Black_Cat", "#4f4550", belly="#7d727e", eye="#f2d04a", inner_ear="#c48aa0", nose="#c87890", feet="#6a5f6b"),
+    Cat("Cat1_Yellow", "#ffd978", belly="#fff4d0", pattern="tabby", patch="#eeab3a", eye="#8a6fd0"),
+    # The shop's coming-soon filler (not obtainable): a plain grey cat shown with a question mark.
+    Cat("ComingSoon_Cat", "#d6ccd0", belly="#f1ebed", eye="#a2928f", inner_ear="#e8d8de", nose="#b8a6ac", title="Coming Soon"),
 ]
+COMING_SOON = "ComingSoon_Cat"
 
 
 def ow():
@@ -419,9 +429,21 @@ def previews():
         w, h = 260, 300
         figure = compose(c, x0=124, y0=280, k=0.86)
         card = fill(ellipse(124, 282, 84, 13), P.OUTLINE, 'opacity="0.18"')
-        sheet.picture(FOLDER + "Previews/" + c.skin, w, h, card + feet_image(c, 124, 278, 0.86) + figure)
+        if c.skin != COMING_SOON:
+            sheet.picture(FOLDER + "Previews/" + c.skin, w, h, card + feet_image(c, 124, 278, 0.86) + figure)
         locked = compose(c, x0=124, y0=280, k=0.86, tint="#6e5a62")
+        if c.skin == COMING_SOON:
+            locked += question_bubble(124, 150)
+            sheet.picture(FOLDER + "Previews/" + c.skin, w, h, card + '<g opacity="0.9">%s</g>' % locked)
         sheet.picture(FOLDER + "Previews/" + c.skin + "_Locked", w, h, card + '<g opacity="0.9">%s</g>' % locked)
+
+
+def question_bubble(cx, cy):
+    """A round cream bubble with a question mark: the coming-soon sign."""
+    out = shaded(circle(cx, cy, 46), P.CREAM, P.CREAM_SHADE, ow=5, gloss=(cx - 18, cy - 22, 12, 7))
+    out += ('<text x="%g" y="%g" font-family="DejaVu Sans" font-weight="bold" font-size="70" text-anchor="middle" '
+            'fill="%s">?</text>' % (cx, cy + 25, P.PLUM))
+    return out
 
 
 def records():

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Builds every built-in song: music MIDI, chart MIDI, audio, preview, cover and the song
-documents. Run from anywhere: python3 tools/songs/build.py [--no-audio] [--only ID]"""
+documents, then checks in the rendered sound that every charted note is heard on time.
+Run from anywhere: python3 tools/songs/build.py [--no-audio] [--only ID,...] [--check-only]"""
 
 import argparse
 import hashlib
@@ -17,6 +18,7 @@ import catalogue  # noqa: E402
 import chart as charts  # noqa: E402
 import cover  # noqa: E402
 import notation  # noqa: E402
+import onsets  # noqa: E402
 from midiwrite import PPQ, Track, encode_file  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -200,6 +202,21 @@ def chart_file(song, chart, windows, specials, tempo):
     return encode_file([conductor, lanes])
 
 
+def cues_of(song, chart):
+    """What the onset check listens for: each chart note with the voice it was written from."""
+    bar_ticks = song["meter"] * PPQ
+    intro = song["intro_bars"] * bar_ticks
+    return [onsets.Cue(c.tick, "bass" if c.support else "melody", (c.tick - intro) // bar_ticks,
+                       (c.tick - intro) % bar_ticks / PPQ) for c in chart]
+
+
+def song_files(song):
+    """The music MIDI, the chart MIDI and the onset cues of one song."""
+    music, timeline, tempo, _ = arrange(song)
+    chart, windows, specials = charts.build_chart(song, timeline, tempo)
+    return music, chart_file(song, chart, windows, specials, tempo), cues_of(song, chart)
+
+
 def run(cmd):
     result = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
@@ -260,8 +277,11 @@ def record(song, index, first_delay):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--no-audio", action="store_true", help="skip rendering (charts and documents only)")
-    parser.add_argument("--only", help="render the audio of one song id only")
+    parser.add_argument("--only", help="render the audio of these song ids only (comma separated)")
+    parser.add_argument("--check-only", action="store_true",
+                        help="write charts and documents and run the onset check, without encoding audio")
     args = parser.parse_args()
+    late = []
 
     songs = catalogue.songs()
     tutorials, listed, added = [], [], []
@@ -293,9 +313,11 @@ def main():
             preview_tick = layout["intro"] + (layout["pass_ticks"] if layout["pass_count"] > 1 else 0)
             preview_s = min(tempo.ms(preview_tick) / 1000.0, max(0.0, length_s - PREVIEW_SECONDS - 1))
 
-            if not args.no_audio and (args.only is None or args.only == sid):
-                render(music_path, os.path.join(audio_dir, sid + ".mp3"),
-                       os.path.join(audio_dir, sid + "_preview.mp3"), preview_s, work)
+            if not args.no_audio and (args.only is None or sid in args.only.split(",")):
+                if not args.check_only:
+                    render(music_path, os.path.join(audio_dir, sid + ".mp3"),
+                           os.path.join(audio_dir, sid + "_preview.mp3"), preview_s, work)
+                late += onsets.check(sid, music, chart_bytes, cues_of(song, chart), SOUNDFONT, work)
 
             kind = "Vidovi" if song["catSong"] else "Instrumental"
             write_bytes(os.path.join(RESOURCES, "Sprites", "Covers", sid + ".png"),
@@ -360,6 +382,9 @@ def main():
             with open(os.path.join(folder, name), "rb") as f:
                 digest.update(name.encode() + f.read())
     print("charts, music and documents:", digest.hexdigest()[:16])
+    if late:
+        raise SystemExit("late chart notes (heard more than %g ms after their time):\n  %s"
+                         % (onsets.LIMIT_MS, "\n  ".join(late)))
 
 
 if __name__ == "__main__":
