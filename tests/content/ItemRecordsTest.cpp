@@ -25,8 +25,18 @@ struct ColorRecord {
                       engine::JsonField("b", &ColorRecord::b), engine::JsonField("a", &ColorRecord::a));
 };
 
-enum class Unlock { Free = 0, Currency = 1, Ads = 2, Progression = 3, NotAvailable = 4, DailyReward = 5,
-                    RoomReward = 6, EventAds = 8, EventReward = 9, None = 10 };
+enum class Unlock {
+  Free = 0,
+  Currency = 1,
+  Ads = 2,
+  Progression = 3,
+  NotAvailable = 4,
+  DailyReward = 5,
+  RoomReward = 6,
+  EventAds = 8,
+  EventReward = 9,
+  None = 10
+};
 
 struct ShopItemRecord {
   std::string id;
@@ -43,7 +53,8 @@ struct ShopItemRecord {
       engine::JsonField("id", &ShopItemRecord::id), engine::JsonField("index", &ShopItemRecord::index),
       engine::JsonField("itemType", &ShopItemRecord::itemType), engine::JsonField("enabled", &ShopItemRecord::enabled),
       engine::JsonField("title", &ShopItemRecord::title), engine::JsonField("unlockType", &ShopItemRecord::unlockType),
-      engine::JsonField("price", &ShopItemRecord::price), engine::JsonField("previewImage", &ShopItemRecord::previewImage),
+      engine::JsonField("price", &ShopItemRecord::price),
+      engine::JsonField("previewImage", &ShopItemRecord::previewImage),
       engine::JsonField("previewLocked", &ShopItemRecord::previewLocked),
       engine::JsonField("localizedKey", &ShopItemRecord::localizedKey));
 };
@@ -57,16 +68,16 @@ struct CharacterRecord : ShopItemRecord {
   int groupIndex = -1;
   std::string specialAction;
   int floorNumber = -1;
-  static constexpr auto jsonFields = std::tuple_cat(
-      ShopItemRecord::jsonFields,
-      std::make_tuple(engine::JsonField("sound", &CharacterRecord::sound),
-                      engine::JsonField("skeletonDataAsset", &CharacterRecord::skeletonDataAsset),
-                      engine::JsonField("skinName", &CharacterRecord::skinName),
-                      engine::JsonField("feetColor", &CharacterRecord::feetColor),
-                      engine::JsonField("disabledOnIOS", &CharacterRecord::disabledOnIOS),
-                      engine::JsonField("groupIndex", &CharacterRecord::groupIndex),
-                      engine::JsonField("specialAction", &CharacterRecord::specialAction),
-                      engine::JsonField("floorNumber", &CharacterRecord::floorNumber)));
+  static constexpr auto jsonFields =
+      std::tuple_cat(ShopItemRecord::jsonFields,
+                     std::make_tuple(engine::JsonField("sound", &CharacterRecord::sound),
+                                     engine::JsonField("skeletonDataAsset", &CharacterRecord::skeletonDataAsset),
+                                     engine::JsonField("skinName", &CharacterRecord::skinName),
+                                     engine::JsonField("feetColor", &CharacterRecord::feetColor),
+                                     engine::JsonField("disabledOnIOS", &CharacterRecord::disabledOnIOS),
+                                     engine::JsonField("groupIndex", &CharacterRecord::groupIndex),
+                                     engine::JsonField("specialAction", &CharacterRecord::specialAction),
+                                     engine::JsonField("floorNumber", &CharacterRecord::floorNumber)));
 };
 
 struct CharacterGroupRecord {
@@ -96,34 +107,33 @@ struct NoteThemeRecord {
   std::vector<std::string> BrokenSprites;
   ColorRecord BrownTextColor, PinkTextColor;
   bool StackingLayersOverlap = false;
-  static constexpr auto jsonFields = std::make_tuple(
-      engine::JsonField("ShortNoteSprites", &NoteThemeRecord::ShortNoteSprites),
-      engine::JsonField("HeavyShortNoteSprites", &NoteThemeRecord::HeavyShortNoteSprites),
-      engine::JsonField("haveBaseLayer", &NoteThemeRecord::haveBaseLayer),
-      engine::JsonField("baseOffset", &NoteThemeRecord::baseOffset),
-      engine::JsonField("BaseLayerSprites", &NoteThemeRecord::BaseLayerSprites),
-      engine::JsonField("PinkMidLayerSprites", &NoteThemeRecord::PinkMidLayerSprites),
-      engine::JsonField("BrownMidLayerSprites", &NoteThemeRecord::BrownMidLayerSprites),
-      engine::JsonField("haveTopLayer", &NoteThemeRecord::haveTopLayer),
-      engine::JsonField("topOffset", &NoteThemeRecord::topOffset),
-      engine::JsonField("TopLayerSprites", &NoteThemeRecord::TopLayerSprites),
-      engine::JsonField("midLayerMode", &NoteThemeRecord::midLayerMode),
-      engine::JsonField("numberBaseLayerSprite", &NoteThemeRecord::numberBaseLayerSprite),
-      engine::JsonField("BrokenSprites", &NoteThemeRecord::BrokenSprites),
-      engine::JsonField("BrownTextColor", &NoteThemeRecord::BrownTextColor),
-      engine::JsonField("PinkTextColor", &NoteThemeRecord::PinkTextColor),
-      engine::JsonField("StackingLayersOverlap", &NoteThemeRecord::StackingLayersOverlap));
+  static constexpr auto jsonFields =
+      std::make_tuple(engine::JsonField("ShortNoteSprites", &NoteThemeRecord::ShortNoteSprites),
+                      engine::JsonField("HeavyShortNoteSprites", &NoteThemeRecord::HeavyShortNoteSprites),
+                      engine::JsonField("haveBaseLayer", &NoteThemeRecord::haveBaseLayer),
+                      engine::JsonField("baseOffset", &NoteThemeRecord::baseOffset),
+                      engine::JsonField("BaseLayerSprites", &NoteThemeRecord::BaseLayerSprites),
+                      engine::JsonField("PinkMidLayerSprites", &NoteThemeRecord::PinkMidLayerSprites),
+                      engine::JsonField("BrownMidLayerSprites", &NoteThemeRecord::BrownMidLayerSprites),
+                      engine::JsonField("haveTopLayer", &NoteThemeRecord::haveTopLayer),
+                      engine::JsonField("topOffset", &NoteThemeRecord::topOffset),
+                      engine::JsonField("TopLayerSprites", &NoteThemeRecord::TopLayerSprites),
+                      engine::JsonField("midLayerMode", &NoteThemeRecord::midLayerMode),
+                      engine::JsonField("numberBaseLayerSprite", &NoteThemeRecord::numberBaseLayerSprite),
+                      engine::JsonField("BrokenSprites", &NoteThemeRecord::BrokenSprites),
+                      engine::JsonField("BrownTextColor", &NoteThemeRecord::BrownTextColor),
+                      engine::JsonField("PinkTextColor", &NoteThemeRecord::PinkTextColor),
+                      engine::JsonField("StackingLayersOverlap", &NoteThemeRecord::StackingLayersOverlap));
 };
 
 struct FoodRecord : ShopItemRecord {
   NoteThemeRecord noteThemeData;
   float stackOffset = 0;
   std::string dishImage;
-  static constexpr auto jsonFields =
-      std::tuple_cat(ShopItemRecord::jsonFields,
-                     std::make_tuple(engine::JsonField("noteThemeData", &FoodRecord::noteThemeData),
-                                     engine::JsonField("stackOffset", &FoodRecord::stackOffset),
-                                     engine::JsonField("dishImage", &FoodRecord::dishImage)));
+  static constexpr auto jsonFields = std::tuple_cat(
+      ShopItemRecord::jsonFields, std::make_tuple(engine::JsonField("noteThemeData", &FoodRecord::noteThemeData),
+                                                  engine::JsonField("stackOffset", &FoodRecord::stackOffset),
+                                                  engine::JsonField("dishImage", &FoodRecord::dishImage)));
 };
 
 struct ListFoodRecord {
@@ -163,17 +173,18 @@ struct ThemeComponentBase {
 struct ThemeComponentImage : ThemeComponentBase {
   std::string image;
   int id = -1;
-  static constexpr auto jsonFields =
-      std::make_tuple(engine::JsonField("image", &ThemeComponentImage::image), engine::JsonField("id", &ThemeComponentImage::id));
+  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("image", &ThemeComponentImage::image),
+                                                     engine::JsonField("id", &ThemeComponentImage::id));
 };
 struct ThemeComponentText : ThemeComponentBase {
   int id = -1;
   bool isOutLined = false;
   ColorRecord textColor, outlinedColor;
-  static constexpr auto jsonFields = std::make_tuple(
-      engine::JsonField("id", &ThemeComponentText::id), engine::JsonField("isOutLined", &ThemeComponentText::isOutLined),
-      engine::JsonField("textColor", &ThemeComponentText::textColor),
-      engine::JsonField("outlinedColor", &ThemeComponentText::outlinedColor));
+  static constexpr auto jsonFields =
+      std::make_tuple(engine::JsonField("id", &ThemeComponentText::id),
+                      engine::JsonField("isOutLined", &ThemeComponentText::isOutLined),
+                      engine::JsonField("textColor", &ThemeComponentText::textColor),
+                      engine::JsonField("outlinedColor", &ThemeComponentText::outlinedColor));
 };
 struct ThemeComponentTextAll : ThemeComponentBase {
   bool isOutLined = false;
@@ -188,23 +199,61 @@ struct ListThemeDataAssetRecord {
   std::vector<std::unique_ptr<ThemeComponentBase>> themeDataAssetDefault;
   std::map<std::string, std::vector<std::unique_ptr<ThemeComponentBase>>> listThemeDataAsset;
   ColorRecord outlineColorDefault{0, 0, 0, 0};
-  static constexpr auto jsonFields = std::make_tuple(
-      engine::JsonField("themeDataAssetDefault", &ListThemeDataAssetRecord::themeDataAssetDefault),
-      engine::JsonField("listThemeDataAsset", &ListThemeDataAssetRecord::listThemeDataAsset),
-      engine::JsonField("outlineColorDefault", &ListThemeDataAssetRecord::outlineColorDefault));
+  static constexpr auto jsonFields =
+      std::make_tuple(engine::JsonField("themeDataAssetDefault", &ListThemeDataAssetRecord::themeDataAssetDefault),
+                      engine::JsonField("listThemeDataAsset", &ListThemeDataAssetRecord::listThemeDataAsset),
+                      engine::JsonField("outlineColorDefault", &ListThemeDataAssetRecord::outlineColorDefault));
 };
 
 // The fixed shop order of the cat ids.
-const std::vector<std::string> kCatOrder = {
-    "Brown_Cat", "White_Cat", "Yellow_Cat", "Cat_Bunny", "Cat_Egg", "Cat_Chicken", "Wednesday_Cat", "Frankenstein",
-    "Witch", "Ghost", "Enid_Cat", "Smurf_Cat", "Cat1_Orange", "Cat1_Grey", "Cat1_White2", "American_Bobtail_Cat",
-    "Black_Cat", "Cat1_Yellow", "Santa_Cat", "Reindeer_Cat", "Elf_Cat", "Japanese_Bobtail_Cat", "Stray_Cat",
-    "Selkirk_Rex_Cat", "Groom_Cat", "Cupid_Cat", "Bride_Cat", "Scottish_Cat", "Exotic_Shorthair_Cat", "Siamese_Cat",
-    "Norwegian_Cat", "Persian_Cat", "Manul_Cat", "Caracal_Cat", "Egyptian_Mau", "Summer_Cat_2", "Cowboy_Cat",
-    "Chef_Cat", "Summer_Cat", "Pellin_Cat", "Bat_Cat", "Spider_Cat", "Pirate_Cat", "Ninja_Cat", "Samurai_Cat"};
+const std::vector<std::string> kCatOrder = {"Brown_Cat",
+                                            "White_Cat",
+                                            "Yellow_Cat",
+                                            "Cat_Bunny",
+                                            "Cat_Egg",
+                                            "Cat_Chicken",
+                                            "Wednesday_Cat",
+                                            "Frankenstein",
+                                            "Witch",
+                                            "Ghost",
+                                            "Enid_Cat",
+                                            "Smurf_Cat",
+                                            "Cat1_Orange",
+                                            "Cat1_Grey",
+                                            "Cat1_White2",
+                                            "American_Bobtail_Cat",
+                                            "Black_Cat",
+                                            "Cat1_Yellow",
+                                            "Santa_Cat",
+                                            "Reindeer_Cat",
+                                            "Elf_Cat",
+                                            "Japanese_Bobtail_Cat",
+                                            "Stray_Cat",
+                                            "Selkirk_Rex_Cat",
+                                            "Groom_Cat",
+                                            "Cupid_Cat",
+                                            "Bride_Cat",
+                                            "Scottish_Cat",
+                                            "Exotic_Shorthair_Cat",
+                                            "Siamese_Cat",
+                                            "Norwegian_Cat",
+                                            "Persian_Cat",
+                                            "Manul_Cat",
+                                            "Caracal_Cat",
+                                            "Egyptian_Mau",
+                                            "Summer_Cat_2",
+                                            "Cowboy_Cat",
+                                            "Chef_Cat",
+                                            "Summer_Cat",
+                                            "Pellin_Cat",
+                                            "Bat_Cat",
+                                            "Spider_Cat",
+                                            "Pirate_Cat",
+                                            "Ninja_Cat",
+                                            "Samurai_Cat"};
 
-const std::vector<std::string> kThemeIds = {"Default",         "theme_waterpark", "Christmas_Frozen", "Christmas_House",
-                                            "Winter",          "Spring",          "Beach",            "CommingSoon"};
+const std::vector<std::string> kThemeIds = {
+    "Default", "theme_waterpark", "Christmas_Frozen", "Christmas_House", "Winter", "Spring", "Beach", "CommingSoon"};
 
 class ItemRecordsTest : public ::testing::Test {
  protected:
@@ -255,6 +304,7 @@ class ItemRecordsTest : public ::testing::Test {
     EXPECT_EQ(item.itemType, itemType) << item.id;
     EXPECT_TRUE(item.enabled) << item.id;
     EXPECT_FALSE(item.title.empty()) << item.id;
+    EXPECT_FALSE(item.localizedKey.empty()) << item.id << ": no translation key for its name";
     EXPECT_NE(item.unlockType, Unlock::None) << item.id;
     EXPECT_GE(item.price, 0) << item.id;
     ExpectPicture(item.id, "previewImage", item.previewImage);
@@ -281,11 +331,13 @@ TEST_F(ItemRecordsTest, CatsFollowTheShopOrderWithTheirSkinsPicturesAndSounds) {
     EXPECT_TRUE(ids.insert(cat.id).second) << "cat listed twice: " << cat.id;
     EXPECT_EQ(cat.id, cat.skinName);
     EXPECT_NE(skeleton->FindSkin(cat.skinName), nullptr) << "cat " << cat.id << ": missing skin " << cat.skinName;
-    EXPECT_TRUE(engine::Resources::Exists(cat.skeletonDataAsset)) << cat.id << ": missing skeleton " << cat.skeletonDataAsset;
+    EXPECT_TRUE(engine::Resources::Exists(cat.skeletonDataAsset))
+        << cat.id << ": missing skeleton " << cat.skeletonDataAsset;
     EXPECT_TRUE(engine::Resources::Exists(cat.sound + ".wav") || engine::Resources::Exists(cat.sound + ".mp3"))
         << cat.id << ": missing sound " << cat.sound;
     if (!cat.specialAction.empty()) {
-      EXPECT_NE(skeleton->FindAnimation(cat.specialAction), nullptr) << cat.id << ": missing animation " << cat.specialAction;
+      EXPECT_NE(skeleton->FindAnimation(cat.specialAction), nullptr)
+          << cat.id << ": missing animation " << cat.specialAction;
     }
     bool found = false;
     for (const auto& g : list.groups) found = found || g.groupIndex == cat.groupIndex;
@@ -385,6 +437,22 @@ TEST_F(ItemRecordsTest, EveryNamedThemeLoadsWithItsPictures) {
   ASSERT_FALSE(list.listItems.empty());
   EXPECT_EQ(list.listItems[0].id, "Default");
   EXPECT_EQ(list.listItems[0].unlockType, Unlock::Free);
+}
+
+TEST_F(ItemRecordsTest, EveryShopItemNamesItsOwnTranslationKey) {
+  // The key of an item's name is "<kind>_name_<id>"; no two items share one, so each name can be
+  // translated on its own (the texts of all keys are checked in TranslationsTest).
+  std::map<std::string, std::string> owners;  // key -> "<resource> <id>"
+  const auto expect = [&owners](const ShopItemRecord& item, const std::string& resource, const std::string& kind) {
+    EXPECT_EQ(item.localizedKey, kind + "_name_" + item.id) << resource << " " << item.id;
+    auto [at, inserted] = owners.emplace(item.localizedKey, resource + " " + item.id);
+    EXPECT_TRUE(inserted) << resource << " " << item.id << " and " << at->second << " share the key "
+                          << item.localizedKey;
+  };
+  for (const auto& cat : Read<ListCharacterRecord>("CharacterData").listItems) expect(cat, "CharacterData", "cat");
+  for (const auto& food : Read<ListFoodRecord>("FoodItemData").listItems) expect(food, "FoodItemData", "food");
+  for (const auto& theme : Read<ListThemeRecord>("ThemeItemData").listItems) expect(theme, "ThemeItemData", "theme");
+  EXPECT_GE(owners.size(), 12u + 7u + 8u);
 }
 
 TEST_F(ItemRecordsTest, ThemeComponentRecordsKeepTheirKinds) {

@@ -24,9 +24,18 @@ def colour(hex_, a=1.0):
             "b": round(int(hex_[5:7], 16) / 255, 4), "a": a}
 
 
+# The translation key of an item's name, by item type: "<kind>_name_<id>". Every key named here
+# has a text in every language of tools/translations/source/.
+NAME_KEY_KIND = {CHARACTER: "cat", FOOD: "food", THEME: "theme"}
+
+
+def name_key(item_type, id_):
+    return NAME_KEY_KIND[item_type] + "_name_" + id_
+
+
 def shop_item(id_, index, item_type, title, unlock, price, preview, locked):
     return {"id": id_, "index": index, "itemType": item_type, "enabled": True, "title": title, "unlockType": unlock,
-            "price": price, "previewImage": preview, "previewLocked": locked, "localizedKey": ""}
+            "price": price, "previewImage": preview, "previewLocked": locked, "localizedKey": name_key(item_type, id_)}
 
 
 # ---------- cats ----------

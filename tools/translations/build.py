@@ -4,7 +4,9 @@
 Each language becomes the text resource "Wexo Cat - Localization - <code>" (a JSON object of
 key to text) in assets/Resources. English is the reference: every other language must have
 exactly its keys, no empty text and the same {n} placeholders. The output is byte for byte the
-same on every run; the last line printed is a digest of it.
+same on every run; the last line printed is a digest of it. Every translation key an item record
+names (the `localizedKey` of the shop's cats, foods and themes under assets/Resources/Data) must be
+an English key.
 """
 
 import collections
@@ -20,6 +22,9 @@ OUT = ROOT / "assets" / "Resources"
 PREFIX = "Wexo Cat - Localization - "
 REFERENCE = "en"
 PLACEHOLDER = re.compile(r"\{\d+\}")
+# The item records whose entries name a translation key, and the field that holds it.
+RECORDS = ("CharacterData", "FoodItemData", "ThemeItemData")
+RECORD_KEY_FIELD = "localizedKey"
 
 
 def load(path):
@@ -54,9 +59,29 @@ def check(code, table, reference):
         raise SystemExit(f"{code}: " + "; ".join(problems))
 
 
+def record_keys():
+    """(record file, item id, key) for every translation key an item record names."""
+    found = []
+    for name in RECORDS:
+        path = OUT / "Data" / f"{name}.json"
+        items = json.loads(path.read_text(encoding="utf-8"))["listItems"]
+        for item in items:
+            key = item.get(RECORD_KEY_FIELD, "")
+            if key:
+                found.append((name, item["id"], key))
+    return found
+
+
+def check_records(reference):
+    missing = [f"{name} {id_}: {key}" for name, id_, key in record_keys() if key not in reference]
+    if missing:
+        raise SystemExit("item record keys without an English text: " + "; ".join(missing))
+
+
 def main():
     languages = json.loads((HERE / "languages.json").read_text(encoding="utf-8"))
     reference = load(HERE / "source" / f"{REFERENCE}.json")
+    check_records(reference)
     digest = hashlib.sha256()
     for entry in languages:
         code = entry["code"]
