@@ -7,9 +7,12 @@
 
 #include "engine/GameObject.h"
 #include "engine/Prefabs.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/json/Json.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -75,6 +78,67 @@ class GameplaySongLoader : public engine::Component {
   }
 };
 
+// Reads the cat list and the shared skeleton off the frame (the file loads, then the parse on a
+// worker), then dresses the two cats in the first two skins of the list.
+class CatSkeletonLoader : public engine::Component {
+ public:
+  engine::Ref<CatCharacter> leftCat;
+  engine::Ref<CatCharacter> rightCat;
+
+  bool WantsUpdate() const override { return false; }
+  void Start() override {
+    engine::Ref<CatSkeletonLoader> self(this);
+    catList_ = engine::Resources::LoadTextAsync(GameplayRig::kCatListPath);
+    catList_->OnCompleted([self](engine::AsyncOperation&) {
+      if (CatSkeletonLoader* loader = self.Get()) loader->TryDress();
+    });
+    auto text = engine::Resources::LoadTextAsync(GameplayRig::kCatSkeletonPath);
+    text->OnCompleted([self, text](engine::AsyncOperation&) {
+      if (!self.Get()) return;
+      if (!text->text()) {
+        GameSystem::Log("The cat skeleton could not be read; the cats are not drawn", LogLevel::Error);
+        return;
+      }
+      auto parse = engine::SkeletonData::ParseAsync(*text->text(), GameplayRig::kCatSkeletonPath);
+      parse->OnCompleted([self, parse](engine::AsyncOperation&) {
+        CatSkeletonLoader* loader = self.Get();
+        if (!loader) return;
+        loader->skeleton_ = parse->data;
+        loader->parsed_ = true;
+        loader->TryDress();
+      });
+    });
+  }
+
+ private:
+  void TryDress() {
+    if (!parsed_ || !catList_ || !catList_->isDone() || !skeleton_) return;
+    const std::vector<std::string> skins = SkinNames();
+    const engine::Ref<CatCharacter> cats[] = {leftCat, rightCat};
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (CatCharacter* cat = cats[i].Get()) cat->ShowSkeleton(skeleton_, i < skins.size() ? skins[i] : std::string());
+    }
+  }
+  std::vector<std::string> SkinNames() const {
+    std::vector<std::string> names;
+    if (!catList_->text()) return names;
+    const engine::Json list = engine::Json::parse(*catList_->text(), nullptr, false);
+    if (list.is_discarded() || !list.contains("cats") || !list["cats"].is_array()) {
+      GameSystem::Log("The cat list is not readable; the cats keep the default skin", LogLevel::Error);
+      return names;
+    }
+    for (const engine::Json& cat : list["cats"]) {
+      if (cat.is_object() && cat.contains("skinName") && cat["skinName"].is_string())
+        names.push_back(cat["skinName"].get<std::string>());
+    }
+    return names;
+  }
+
+  engine::ResourceRequestPtr catList_;
+  engine::SkeletonDataPtr skeleton_;
+  bool parsed_ = false;
+};
+
 CatSwipeControl* MakeHalf(const std::string& name, engine::GameObject* canvas, engine::Vector2 min, engine::Vector2 max,
                           CatSwipeControl::SwipeType type) {
   auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, canvas);
@@ -98,10 +162,11 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
   root->SetActive(false);
   root->transform().SetPosition({x, GameplayRig::kCatY, 0});
 
+  // Drawn once the skeleton has loaded; until then it waits at the seat.
   auto* body = engine::GameObject::Create("Body", root);
-  auto* picture = body->AddComponent<engine::SpriteRenderer>();
-  picture->sprite = engine::Sprite::Create(isLeft ? "Sprites/DemoPawLeft" : "Sprites/DemoPawRight");
-  body->transform().SetLocalScale({0.5f, 0.5f, 1});
+  body->transform().SetLocalPosition({0, GameplayRig::kSeatY - GameplayRig::kCatY, 0});
+  auto* skeleton = body->AddComponent<engine::SkeletonAnimation>();
+  skeleton->scale = GameplayRig::kSkeletonScale;
 
   auto* mouth = engine::GameObject::Create("Mouth", root);
   mouth->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY, 0});
@@ -163,6 +228,7 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
   character->movement = engine::Ref<CatMovement>(movement);
   character->eatableAwareness = engine::Ref<CatEatableAwareness>(awareness);
   character->catCollision = engine::Ref<CatBodyLogicCollision>(logic);
+  character->skeletonAnimation = engine::Ref<engine::SkeletonAnimation>(skeleton);
   root->SetActive(true);
   return character;
 }
@@ -206,6 +272,19 @@ GameplayRig GameplayRig::Build(engine::GameObject* parent) {
   right->GetCatTransform(&rightCat->catCollision->transform());
   rig.leftCat = engine::Ref<CatCharacter>(leftCat);
   rig.rightCat = engine::Ref<CatCharacter>(rightCat);
+  auto* skins = engine::GameObject::Create("CatSkeletonLoader", run)->AddComponent<CatSkeletonLoader>();
+  skins->leftCat = rig.leftCat;
+  skins->rightCat = rig.rightCat;
+
+  // The tables stay put while the cats slide along them.
+  auto* shelves = engine::GameObject::Create("Shelves", run);
+  for (const float side : {-1.0f, 1.0f}) {
+    auto* shelf = engine::GameObject::Create(side < 0.0f ? "LeftShelf" : "RightShelf", shelves);
+    shelf->transform().SetPosition({side * kShelfWidth / 2.0f, kSeatY, 0});
+    auto* picture = shelf->AddComponent<engine::SpriteRenderer>();
+    picture->sprite = engine::Sprite::Create(kShelfPicture, {}, {0.5f, kShelfPivotY}, 200.0f);
+    picture->sortingOrder = kShelfSortingOrder;
+  }
 
   auto* managerObject = engine::GameObject::Create("GameplaySceneManager", run);
   managerObject->SetActive(false);

@@ -35,6 +35,19 @@ struct GameplayRig {
   static constexpr float kMouthWidth = 0.8f;
   static constexpr float kMouthHeight = 0.3f;
 
+  // The shared cat skeleton and the list of drawn cats; the first two are the left and right cat.
+  static constexpr const char* kCatSkeletonPath = "Skeletons/Cat";
+  static constexpr const char* kCatListPath = "Sprites/Cats/Cats";
+  // World units per skeleton unit: the cats at the size they are drawn for.
+  static constexpr float kSkeletonScale = 0.01f;
+  // Where the skeleton's seat lands once its mouth is on the eat collider (1.44 units under it).
+  static constexpr float kSeatY = kCatY + kMouthOffsetY - 1.44f;
+  // One cat's table under each half, its top surface at the seat.
+  static constexpr const char* kShelfPicture = "Sprites/Themes/Default/Shelf";
+  static constexpr float kShelfWidth = 5.4f;
+  static constexpr float kShelfPivotY = 0.8542f;
+  static constexpr int kShelfSortingOrder = -200;
+
  private:
   struct State {
     std::string requestedSongId;

@@ -31,26 +31,24 @@ std::vector<engine::SpritePtr> NoteThemeSO::GetLeftSprites() {
 
 const NoteThemeSO& NoteThemeSO::Default() {
   static const NoteThemeSO theme = [] {
-    NoteThemeSO t;
-    t.ShortNoteSprites = {engine::Sprite::Create("Sprites/Food/ShortBrown"),
-                          engine::Sprite::Create("Sprites/Food/ShortPink")};
-    t.HeavyShortNoteSprites = {engine::Sprite::Create("Sprites/Food/HeavyBrown"),
-                               engine::Sprite::Create("Sprites/Food/HeavyPink")};
-    // Long food and broken food are drawn from the short pictures until they get their own.
-    const auto slice = [](const char* texture, float y, float h) {
-      return engine::Sprite::Create(texture, engine::Rect(0.0f, y, 64.0f, h), {0.5f, 0.5f}, 64.0f);
+    const auto picture = [](const std::string& name) {
+      return engine::Sprite::Create(std::string(kDefaultFoodFolder) + name, {}, {0.5f, 0.5f},
+                                    kDefaultFoodPixelsPerUnit);
     };
-    t.BaseLayerSprites = {slice("Sprites/Food/ShortBrown", 32.0f, 32.0f),
-                          slice("Sprites/Food/ShortPink", 32.0f, 32.0f)};
-    t.baseOffset = 0.5f;
-    t.BrownMidLayerSprites = {slice("Sprites/Food/ShortBrown", 16.0f, 32.0f)};
-    t.PinkMidLayerSprites = {slice("Sprites/Food/ShortPink", 16.0f, 32.0f)};
+    NoteThemeSO t;
+    t.ShortNoteSprites = {picture("ShortBrown"), picture("ShortPink")};
+    t.HeavyShortNoteSprites = {picture("HeavyBrown"), picture("HeavyPink")};
+    t.BaseLayerSprites = {picture("BaseLayerBrown"), picture("BaseLayerPink")};
+    t.BrownMidLayerSprites = {picture("MidLayerBrown")};
+    t.PinkMidLayerSprites = {picture("MidLayerPink")};
+    t.TopLayerSprites = {picture("TopLayerBrown"), picture("TopLayerPink")};
+    // The pancakes sit on each other, one picture height apart, so a long note reads as one stack.
+    t.StackingLayersOverlap = true;
+    t.baseOffset = kDefaultStackStep;
     for (const char* colour : {"Brown", "Pink"}) {
-      const std::string s = std::string("Sprites/Food/Short") + colour;
-      const std::string h = std::string("Sprites/Food/Heavy") + colour;
-      t.BrokenSprites.push_back(slice(s.c_str(), 0.0f, 32.0f));
-      t.BrokenSprites.push_back(slice(s.c_str(), 32.0f, 32.0f));
-      t.BrokenSprites.push_back(slice(h.c_str(), 32.0f, 32.0f));
+      for (const char* kind : {"BrokenShort", "BrokenLong", "BrokenHeavy"}) {
+        t.BrokenSprites.push_back(picture(std::string(kind) + colour));
+      }
     }
     return t;
   }();

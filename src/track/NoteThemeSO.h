@@ -36,6 +36,12 @@ struct NoteThemeSO {
   std::vector<engine::SpritePtr> GetRightSprites();
   std::vector<engine::SpritePtr> GetLeftSprites();
 
+  static constexpr const char* kDefaultFoodFolder = "Sprites/Food/Default/";
+  static constexpr float kDefaultFoodPixelsPerUnit = 200.0f;
+  // World units between the default food's stacked long-note layers: one layer picture, so the
+  // stack spans the note's length.
+  static constexpr float kDefaultStackStep = 0.32f;
+
   // The game's built-in food pictures.
   static const NoteThemeSO& Default();
 };

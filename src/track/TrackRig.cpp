@@ -54,7 +54,7 @@ engine::GameObject* MakeStar(engine::GameObject* parent) {
   root->SetTag("Eatable");
   auto* picture = engine::GameObject::Create("Sprite", root);
   auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
-  sprite->sprite = engine::Sprite::Create("Sprites/Food/HeavyPink");
+  sprite->sprite = engine::Sprite::Create(TrackRig::kStarPicture, {}, {0.5f, 0.5f}, TrackRig::kPicturePixelsPerUnit);
   sprite->SetSortingLayerName(EatableObject::NOTE_LAYER_NAME);
   auto* box = root->AddComponent<engine::BoxCollider2D>();
   box->isTrigger = true;
@@ -73,7 +73,8 @@ engine::GameObject* MakeEndSongBar(engine::GameObject* parent) {
   root->SetTag("Eatable");
   auto* picture = engine::GameObject::Create("Sprite", root);
   auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
-  sprite->sprite = engine::Sprite::Create("Sprites/Food/EndSongBar");
+  sprite->sprite =
+      engine::Sprite::Create(TrackRig::kEndSongBarPicture, {}, {0.5f, 0.5f}, TrackRig::kPicturePixelsPerUnit);
   sprite->SetSortingLayerName(EatableObject::NOTE_LAYER_NAME);
   auto* box = root->AddComponent<engine::BoxCollider2D>();
   box->isTrigger = true;
@@ -116,6 +117,13 @@ engine::GameObject* MakeLongNote(engine::GameObject* parent) {
   note->baseLayerPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/LongNoteBase", p); };
   note->midLayerPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/MidLayer", p); };
   return root;
+}
+
+void AddLinePicture(engine::GameObject* line, const char* texture, int order) {
+  auto* picture = engine::GameObject::Create("Picture", line);
+  auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = engine::Sprite::Create(texture, {}, {0.5f, 0.5f}, TrackRig::kPicturePixelsPerUnit);
+  sprite->sortingOrder = order;
 }
 
 engine::GameObject* MakeEffect(engine::GameObject* parent, const char* name) {
@@ -173,6 +181,7 @@ TrackRig TrackRig::Build(engine::GameObject* parent) {
   barBox->offset = {0.0f, -(kNoteColliderSize / 2.0f + kSyncBarThickness / 2.0f)};
   bar->AddComponent<SyncBar_AndNotes_Collision>();
   bar->AddComponent<SyncBarEndSong>();
+  AddLinePicture(bar, kSyncBarPicture, kSyncBarSortingOrder);
   rig.syncBar = engine::Ref<engine::GameObject>(bar);
 
   auto* tuning =
@@ -228,6 +237,7 @@ TrackRig TrackRig::Build(engine::GameObject* parent) {
   auto* floorBox = floorObject->AddComponent<engine::BoxCollider2D>();
   floorBox->isTrigger = true;
   floorBox->size = {20.0f, kSyncBarThickness};
+  AddLinePicture(floorObject, kFloorPicture, kFloorSortingOrder);
   rig.floor = engine::Ref<VFXFloor>(floor);
   auto* impactObject = engine::GameObject::Create("ImpactAudio", floorObject);
   auto* impactSource = impactObject->AddComponent<engine::AudioSource>();

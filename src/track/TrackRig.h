@@ -44,6 +44,16 @@ struct TrackRig {
   static constexpr float kSyncBarThickness = 0.1f;
   static constexpr float kNoteColliderSize = 0.6f;
 
+  // The Default theme's sync bar and floor runner, drawn on their lines behind the cats; the
+  // shelves (the run's) lie behind both.
+  static constexpr const char* kSyncBarPicture = "Sprites/Themes/Default/SyncBar";
+  static constexpr const char* kFloorPicture = "Sprites/Themes/Default/Floor";
+  static constexpr const char* kStarPicture = "Sprites/UI/Icons/Star";
+  static constexpr const char* kEndSongBarPicture = "Sprites/Food/Default/EndSongBar";
+  static constexpr float kPicturePixelsPerUnit = 200.0f;
+  static constexpr int kFloorSortingOrder = -150;
+  static constexpr int kSyncBarSortingOrder = -100;
+
   static void RegisterTemplates();
   static TrackRig Build(engine::GameObject* parent = nullptr);
 };

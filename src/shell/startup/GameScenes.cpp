@@ -2,12 +2,17 @@
 
 #include "shell/startup/GameWiring.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "economy/CurrencyManager.h"
 #include "economy/ScoresManager.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Shared.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
 #include "run/GameplayRig.h"
@@ -65,13 +70,54 @@ void BuildSplash(engine::Scene&) {
   engine::GameObject::Create("SplashStart")->AddComponent<SplashStart>();
 }
 
+// The Default theme's room, behind everything, moved down so its counter meets the shelves under
+// the cats (the room is taller than the screen, so it still reaches the top). Only the part the
+// camera sees is drawn, in tiles: the software renderer skews the texture across triangles this large.
+constexpr const char* kRoomPicture = "Sprites/Themes/Default/Background";
+constexpr float kRoomPixelsPerUnit = 100.0f;
+constexpr float kRoomWidthPixels = 1080.0f;
+constexpr float kRoomHeightPixels = 1920.0f;
+constexpr float kRoomY = GameplayRig::kSeatY + 2.85f;
+constexpr int kRoomSortingOrder = -1000;
+constexpr float kRoomTilePixels = 256.0f;
+// The room's wall colour, for any edge of a screen the room does not cover.
+constexpr std::uint32_t kWallColour = 0xFFE3C2;
+
+void BuildRoom(const engine::Camera& camera) {
+  const engine::ScreenState& screen = engine::Engine::Current().screen();
+  const float halfHeight = camera.orthographicSize;
+  const float halfWidth = screen.height > 0 ? halfHeight * static_cast<float>(screen.width) / screen.height : 0.0f;
+  // The view in the picture's pixels (y down from its top), clamped to the picture.
+  const float ppu = kRoomPixelsPerUnit;
+  const float left = std::max(0.0f, kRoomWidthPixels / 2.0f - halfWidth * ppu);
+  const float right = std::min(kRoomWidthPixels, kRoomWidthPixels / 2.0f + halfWidth * ppu);
+  const float top = std::max(0.0f, kRoomHeightPixels / 2.0f - (halfHeight - kRoomY) * ppu);
+  const float bottom = std::min(kRoomHeightPixels, kRoomHeightPixels / 2.0f + (halfHeight + kRoomY) * ppu);
+  if (right <= left || bottom <= top) return;
+  auto* room = engine::GameObject::Create("Background");
+  room->transform().SetPosition({0, kRoomY, 0});
+  for (float y = top; y < bottom; y += kRoomTilePixels) {
+    for (float x = left; x < right; x += kRoomTilePixels) {
+      const engine::Rect tile(x, y, std::min(kRoomTilePixels, right - x), std::min(kRoomTilePixels, bottom - y));
+      auto* part = engine::GameObject::Create("Tile", room);
+      const float centreX = tile.x + tile.width / 2.0f - kRoomWidthPixels / 2.0f;
+      const float centreY = kRoomHeightPixels / 2.0f - (tile.y + tile.height / 2.0f);
+      part->transform().SetLocalPosition({centreX / ppu, centreY / ppu, 0});
+      auto* picture = part->AddComponent<engine::SpriteRenderer>();
+      picture->sprite = engine::Sprite::Create(kRoomPicture, tile, {0.5f, 0.5f}, ppu);
+      picture->sortingOrder = kRoomSortingOrder;
+    }
+  }
+}
+
 void BuildMain(engine::Scene&) {
   auto* cameraObject = engine::GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
   cameraObject->transform().SetPosition({0, 0, -10});
   auto* camera = cameraObject->AddComponent<engine::Camera>();
-  camera->backgroundColor = engine::Color::FromRgb(0x1E2340);
+  camera->backgroundColor = engine::Color::FromRgb(kWallColour);
   cameraObject->AddComponent<CameraAspect>();
+  BuildRoom(*camera);
   TrackRig::Build();
   GameplayRig::Build();
   // The UI hub; of its screens only the result's payment exists so far.
