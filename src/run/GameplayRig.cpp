@@ -92,25 +92,31 @@ class CatSkeletonLoader : public engine::Component {
     catList_->OnCompleted([self](engine::AsyncOperation&) {
       if (CatSkeletonLoader* loader = self.Get()) loader->TryDress();
     });
-    auto text = engine::Resources::LoadTextAsync(GameplayRig::kCatSkeletonPath);
-    text->OnCompleted([self, text](engine::AsyncOperation&) {
-      if (!self.Get()) return;
-      if (!text->text()) {
-        GameSystem::Log("The cat skeleton could not be read; the cats are not drawn", LogLevel::Error);
-        return;
-      }
-      auto parse = engine::SkeletonData::ParseAsync(*text->text(), GameplayRig::kCatSkeletonPath);
-      parse->OnCompleted([self, parse](engine::AsyncOperation&) {
-        CatSkeletonLoader* loader = self.Get();
-        if (!loader) return;
-        loader->skeleton_ = parse->data;
-        loader->parsed_ = true;
-        loader->TryDress();
-      });
+    // The requests are kept here, not in their own callbacks, so a load cut short by the engine's
+    // end holds nothing alive.
+    skeletonText_ = engine::Resources::LoadTextAsync(GameplayRig::kCatSkeletonPath);
+    skeletonText_->OnCompleted([self](engine::AsyncOperation&) {
+      if (CatSkeletonLoader* loader = self.Get()) loader->Parse();
     });
   }
 
  private:
+  void Parse() {
+    if (!skeletonText_->text()) {
+      GameSystem::Log("The cat skeleton could not be read; the cats are not drawn", LogLevel::Error);
+      return;
+    }
+    engine::Ref<CatSkeletonLoader> self(this);
+    parse_ = engine::SkeletonData::ParseAsync(*skeletonText_->text(), GameplayRig::kCatSkeletonPath);
+    parse_->OnCompleted([self](engine::AsyncOperation&) {
+      CatSkeletonLoader* loader = self.Get();
+      if (!loader) return;
+      loader->skeleton_ = loader->parse_->data;
+      loader->parsed_ = true;
+      loader->TryDress();
+    });
+  }
+
   void TryDress() {
     if (!parsed_ || !catList_ || !catList_->isDone() || !skeleton_) return;
     const std::vector<std::string> skins = SkinNames();
@@ -135,6 +141,8 @@ class CatSkeletonLoader : public engine::Component {
   }
 
   engine::ResourceRequestPtr catList_;
+  engine::ResourceRequestPtr skeletonText_;
+  std::shared_ptr<engine::SkeletonDataRequest> parse_;
   engine::SkeletonDataPtr skeleton_;
   bool parsed_ = false;
 };
