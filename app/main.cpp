@@ -1,6 +1,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "platform/sdl/SdlHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
+#include "shell/DeepLinkManager.h"
 #include "shell/StatesManager.h"
 #include "shell/startup/GameScenes.h"
 
@@ -61,11 +64,38 @@ bool ShotAtFrame(const AppOptions& options, long long frame) {
   return !options.screenshotFile.empty() && options.screenshotFrame && *options.screenshotFrame == frame;
 }
 
+// The deep-link target named by --deeplink; nothing for a name that is no target.
+std::optional<DeeplinkScreen> ParseDeeplinkScreen(const std::string& name) {
+  for (DeeplinkScreen screen : {DeeplinkScreen::Room, DeeplinkScreen::Song_list, DeeplinkScreen::Shop_Cat}) {
+    if (ToText(screen) == name) return screen;
+  }
+  return std::nullopt;
+}
+
+// A remote-configuration file that cannot be read is a mistake on the command line, not a
+// configuration to ignore.
+bool CheckRemoteConfigFile(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    std::fprintf(stderr, "dravonquil: --remote-config %s: no such file\n", file.c_str());
+    return false;
+  }
+  if (!std::ifstream(file).good()) {
+    std::fprintf(stderr, "dravonquil: --remote-config %s: the file cannot be read\n", file.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "dravonquil: remote configuration is not built yet; the values in %s are not applied\n",
+               file.c_str());
+  return true;
+}
+
 // The options that shape the game itself; its state lives in the engine, so this follows the host.
 constexpr std::uint64_t kHeadlessSeed = 1;
 
 void ConfigureGame(const AppOptions& options) {
   GameplayRig::requestedSongId = options.songId;
+  // Served when the menu is reached, as a link that arrived during loading is.
+  if (auto screen = ParseDeeplinkScreen(options.deeplink)) DeepLinkManager::PendingNavigation = *screen;
   const bool autoplay = options.autoplay;
   SetMainSceneExtras([autoplay] {
     EatenNoteTally::AttachToRun();
@@ -185,6 +215,12 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetConsoleLevel(level);
   }
+  if (!options.deeplink.empty() && !ParseDeeplinkScreen(options.deeplink)) {
+    std::fprintf(stderr, "dravonquil: --deeplink %s is no deep-link screen; use Room, Song_list or Shop_Cat\n",
+                 options.deeplink.c_str());
+    return 2;
+  }
+  if (!options.remoteConfig.empty() && !CheckRemoteConfigFile(options.remoteConfig)) return 2;
   if (!options.dataDir.empty()) engine::Paths::SetPersistentDataPath(options.dataDir);
   // Held until exit: a second game on this folder would save over this one's progress.
   const std::string dataFolder = engine::Paths::persistentDataPath();

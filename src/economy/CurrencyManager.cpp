@@ -1,9 +1,11 @@
 #include "economy/CurrencyManager.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/Format.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
@@ -84,7 +86,12 @@ void CurrencyManager::Initialize() {
   _cycleData.clear();
   for (CurrencyType type : kAllCurrencies) {
     const std::string name = ToText(type);
-    _currencyData[type] = engine::PlayerPrefs::GetInt(KEY_CURRENCY + name, 0);
+    const int stored = engine::PlayerPrefs::GetInt(KEY_CURRENCY + name, 0);
+    // No earn or spend makes a wallet negative, so a negative one was edited or damaged.
+    if (stored < 0) {
+      engine::Log::Error(engine::Format("Stored {0} wallet {1} is negative; starting it at 0", name, stored));
+    }
+    _currencyData[type] = std::max(stored, 0);
     _activities[type] = static_cast<CurrencyActivity>(engine::PlayerPrefs::GetInt(KEY_CURRENCY_ACTIVITY + name, 0));
     _cycleData[type] = engine::PlayerPrefs::GetInt(KEY_CURRENCY_CYCLE + name, 0);
   }
@@ -107,8 +114,8 @@ int CurrencyManager::GetCycle(CurrencyType currencyType) {
   return _cycleData[currencyType];
 }
 
-bool CurrencyManager::AddCurrency(CurrencyType currencyType, int amount, bool update,
-                                  CurrencyEarnLocation earnLocation) {
+bool CurrencyManager::AddCurrency(CurrencyType currencyType, int amount, bool update, CurrencyEarnLocation earnLocation,
+                                  bool saveNow) {
   Initialize();
   if (amount <= 0) {
     // A run that scored nothing pays nothing; only a negative amount is a caller's fault.
@@ -126,7 +133,11 @@ bool CurrencyManager::AddCurrency(CurrencyType currencyType, int amount, bool up
   const int after = _currencyData[currencyType];
   if (_activities[currencyType] != CurrencyActivity::Income) ++_cycleData[currencyType];
   _activities[currencyType] = CurrencyActivity::Income;
-  Save(currencyType);
+  if (saveNow) {
+    Save(currencyType);
+  } else {
+    Stage(currencyType);
+  }
   if (update) onValueUpdate.Invoke(currencyType, after);
   if (currencyType == CurrencyType::Coin) {
     AnalyticsManager::LogCoinEarn(amount, earnLocation, before, after, _cycleData[currencyType]);
@@ -155,11 +166,15 @@ bool CurrencyManager::SpendCoin(int amount, const std::string& itemID, CurrencyS
 }
 
 void CurrencyManager::Save(CurrencyType currencyType) {
+  Stage(currencyType);
+  engine::PlayerPrefs::Save();
+}
+
+void CurrencyManager::Stage(CurrencyType currencyType) {
   const std::string name = ToText(currencyType);
   engine::PlayerPrefs::SetInt(KEY_CURRENCY + name, _currencyData[currencyType]);
   engine::PlayerPrefs::SetInt(KEY_CURRENCY_ACTIVITY + name, static_cast<int>(_activities[currencyType]));
   engine::PlayerPrefs::SetInt(KEY_CURRENCY_CYCLE + name, _cycleData[currencyType]);
-  engine::PlayerPrefs::Save();
 }
 
 void CurrencyManager::UpdateAll() {

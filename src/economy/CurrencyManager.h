@@ -69,11 +69,15 @@ class CurrencyManager : public engine::Component {
   static CurrencyActivity GetActivity(CurrencyType currencyType);
   static int GetCycle(CurrencyType currencyType);
   // Earns a positive amount. A zero or negative amount, or one that would overflow the balance,
-  // changes nothing and gives false.
-  static bool AddCurrency(CurrencyType currencyType, int amount, bool update, CurrencyEarnLocation earnLocation);
+  // changes nothing and gives false. Without saveNow the wallet's keys are set and the caller saves,
+  // so the earning goes to the file in the same write as the rest of its result.
+  static bool AddCurrency(CurrencyType currencyType, int amount, bool update, CurrencyEarnLocation earnLocation,
+                          bool saveNow = true);
   // Spends coins; false (and nothing changes) for a negative amount or one above the balance.
   static bool SpendCoin(int amount, const std::string& itemID, CurrencySpendLocation spendLocation);
   static void Save(CurrencyType currencyType);
+  // Sets the stored keys of one balance and its bookkeeping without writing the file.
+  static void Stage(CurrencyType currencyType);
   static void UpdateAll();
   static void UpdateCurrency(CurrencyType currencyType);
   // "N0" in the en-US culture: 1000000 reads 1,000,000.

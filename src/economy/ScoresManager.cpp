@@ -64,6 +64,8 @@ void ScoresManager::Start() {
 }
 
 void ScoresManager::Update() {
+  // A run ended with no result screen to write its result.
+  if (runResultUnsaved) SaveRunResult();
   if (CurrentState() != GameState::Playing) return;
   std::optional<double> time = songTimeSource ? songTimeSource() : std::nullopt;
   if (time) UpdateLastNoteDuringPlaying(*time);
@@ -96,6 +98,7 @@ bool ScoresManager::AddStarScoreCurrentSong(int add) {
 void ScoresManager::InitScoreCurrentSongZero() {
   InitStarScoreCurrentSongZero();
   score = 0;
+  runResultRecorded = false;
   // No best is written here: a song counts as played only once a run of it has ended.
   OnPlayerScoreThisSongChanged.Invoke(0);
 }
@@ -112,13 +115,9 @@ void ScoresManager::HandleGameStateChanged(GameState state) {
       InitScoreCurrentSongZero();
       RefillNotes();
       break;
+    case GameState::Playing: runResultRecorded = false; break;
     case GameState::Complete:
-    case GameState::Failed:
-      if (SongRef song = SongManager::GetCurrentSong()) {
-        RecordHighScore(*song, score);
-        RecordStarHighScore(*song, starScore);
-      }
-      break;
+    case GameState::Failed: RecordRunResult(); break;
     default: break;
   }
 }
@@ -181,28 +180,66 @@ int ScoresManager::Get_Song_PlayTime_Midi() {
   return static_cast<int>(std::floor(song_last_note->timeSinceMidiPlayed / 1000.0));
 }
 
+void ScoresManager::RecordRunResult() {
+  if (runResultRecorded) return;
+  runResultRecorded = true;
+  if (SongRef song = SongManager::GetCurrentSong()) {
+    StageHighScore(*song, score);
+    StageStarHighScore(*song, starScore);
+  }
+  runResultUnsaved = true;
+}
+
+bool ScoresManager::SaveRunResult() {
+  runResultUnsaved = false;
+  if (beforeResultSave && !beforeResultSave()) {
+    GameSystem::Log("SaveRunResult: the write was refused", LogLevel::Error);
+    return false;
+  }
+  return engine::PlayerPrefs::Save();
+}
+
 void ScoresManager::RecordHighScore(const SongInfo& song, int score) {
-  RecordHighScore(song.id, score);
-  if (!song.tutorial) return;
-  for (const SongRef& shared : SongsSharingTutorialResult(song)) RecordHighScore(shared->id, score);
+  StageHighScore(song, score);
+  engine::PlayerPrefs::Save();
 }
 
 void ScoresManager::RecordStarHighScore(const SongInfo& song, int starScore) {
-  if (!song.tutorial) {
-    RecordStarHighScore(song.id, starScore);
-    return;
-  }
-  for (const SongRef& shared : SongsSharingTutorialResult(song)) RecordStarHighScore(shared->id, starScore);
+  StageStarHighScore(song, starScore);
+  engine::PlayerPrefs::Save();
 }
 
 void ScoresManager::RecordHighScore(const std::string& songId, int score) {
-  if (score < 0 || score <= GetHighScore(songId)) return;
-  GameSystem::Log("RecordHighScore:" + songId + "=" + std::to_string(score), LogLevel::Error);
-  engine::PlayerPrefs::SetInt(SONG_HIGHSCORE + songId, score);
+  StageHighScore(songId, score);
   engine::PlayerPrefs::Save();
 }
 
 void ScoresManager::RecordStarHighScore(const std::string& songId, int starScore) {
+  StageStarHighScore(songId, starScore);
+  engine::PlayerPrefs::Save();
+}
+
+void ScoresManager::StageHighScore(const SongInfo& song, int score) {
+  StageHighScore(song.id, score);
+  if (!song.tutorial) return;
+  for (const SongRef& shared : SongsSharingTutorialResult(song)) StageHighScore(shared->id, score);
+}
+
+void ScoresManager::StageStarHighScore(const SongInfo& song, int starScore) {
+  if (!song.tutorial) {
+    StageStarHighScore(song.id, starScore);
+    return;
+  }
+  for (const SongRef& shared : SongsSharingTutorialResult(song)) StageStarHighScore(shared->id, starScore);
+}
+
+void ScoresManager::StageHighScore(const std::string& songId, int score) {
+  if (score < 0 || score <= GetHighScore(songId)) return;
+  GameSystem::Log("RecordHighScore:" + songId + "=" + std::to_string(score), LogLevel::Error);
+  engine::PlayerPrefs::SetInt(SONG_HIGHSCORE + songId, score);
+}
+
+void ScoresManager::StageStarHighScore(const std::string& songId, int starScore) {
   if (starScore < 0) return;
   const int best = GetStarHighScore(songId);
   if (starScore <= best) return;
@@ -210,7 +247,6 @@ void ScoresManager::RecordStarHighScore(const std::string& songId, int starScore
   tempRecordedStar = gain;
   AddTotalStar(gain);
   engine::PlayerPrefs::SetInt(SONG_HIGHSTARSCORE + songId, starScore);
-  engine::PlayerPrefs::Save();
   AnalyticsManager::LogStarEarn(gain);
 }
 

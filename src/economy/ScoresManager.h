@@ -35,6 +35,9 @@ class ScoresManager : public engine::Component {
     std::function<std::optional<double>()> songTimeSource;
     std::function<std::optional<float>()> songPlayedTimeSource;
     std::function<std::optional<float>()> songProgressSource;
+    std::function<bool()> beforeResultSave;
+    bool runResultRecorded = false;
+    bool runResultUnsaved = false;
   };
 
  public:
@@ -46,6 +49,9 @@ class ScoresManager : public engine::Component {
   static constexpr engine::Shared<&State::songPlayedTimeSource> songPlayedTimeSource{};
   static constexpr engine::Shared<&State::songProgressSource> songProgressSource{};
   static constexpr engine::Shared<&State::instance> instance{};
+  // Asked before the one write of a run's result; false refuses the write, as if the game were
+  // killed just before it. Empty: always written.
+  static constexpr engine::Shared<&State::beforeResultSave> beforeResultSave{};
   // Stars gained by the latest star-best record, counted down by the result screen.
   static constexpr engine::Shared<&State::tempRecordedStar> tempRecordedStar{};
 
@@ -88,7 +94,14 @@ class ScoresManager : public engine::Component {
   std::optional<NoteData> GetLastNote();
   int Get_Song_PlayTime_Midi();
 
-  // A run's result for a song, with the tutorial rule.
+  // Sets the ended run's bests and star total for the current song, once a run, without writing
+  // them: the result is written whole by SaveRunResult, or at the next frame if nothing else does.
+  void RecordRunResult();
+  // Writes every stored preference, the run's result with it, in one save; false when refused or
+  // the file cannot be written.
+  static bool SaveRunResult();
+
+  // A run's result for a song, with the tutorial rule; the per-id forms write at once.
   static void RecordHighScore(const SongInfo& song, int score);
   static void RecordStarHighScore(const SongInfo& song, int starScore);
   static void RecordHighScore(const std::string& songId, int score);
@@ -102,6 +115,12 @@ class ScoresManager : public engine::Component {
 
  private:
   void RefillNotes();
+  static void StageHighScore(const std::string& songId, int score);
+  static void StageStarHighScore(const std::string& songId, int starScore);
+  static void StageHighScore(const SongInfo& song, int score);
+  static void StageStarHighScore(const SongInfo& song, int starScore);
+  static constexpr engine::Shared<&State::runResultRecorded> runResultRecorded{};
+  static constexpr engine::Shared<&State::runResultUnsaved> runResultUnsaved{};
   engine::EventHandle stateHandle_ = 0;
   engine::EventHandle sceneHandle_ = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Shared.h"
 #include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
@@ -46,6 +48,24 @@ bool HasAudio(const std::shared_ptr<engine::AudioClip>& clip) {
   return clip && clip->samples() > 0;
 }
 
+struct DownloadFolderState {
+  std::string cleaned;
+};
+
+// A download killed with the game leaves its temporary file. Every download's target is asked of
+// GetFilePath before it starts, so at the first ask of an engine for a folder none is in flight.
+void RemoveUnfinishedDownloads(const std::string& root) {
+  if (!engine::Engine::TryCurrent()) return;
+  std::string& cleaned = engine::StateOf<DownloadFolderState>().cleaned;
+  if (cleaned == root) return;
+  cleaned = root;
+  const std::string folder = engine::Files::Combine(root, DownloadManager::SongsFolder);
+  if (!engine::Files::FolderExists(folder)) return;
+  for (const std::string& part : engine::Files::ListFiles(folder, ".part")) {
+    if (engine::Files::DeleteFile(part)) engine::Log::Warning("Removed the unfinished download " + part);
+  }
+}
+
 }  // namespace
 
 std::string SongAudioClip::ToString() const {
@@ -76,6 +96,7 @@ void DownloadManager::OnDestroy() {
 
 std::optional<std::string> DownloadManager::GetFilePath(const std::string& name, const std::string& extension) {
   const std::string root = engine::Paths::persistentDataPath();
+  RemoveUnfinishedDownloads(root);
   const std::string prefix = SongsFolder + "/";
   if (name.rfind(prefix, 0) == 0) {
     const std::string plain = name.substr(prefix.size());

@@ -7,6 +7,7 @@
 
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/Files.h"
 #include "engine/json/JsonRecord.h"
 #include "engine/resources/Resources.h"
@@ -76,6 +77,9 @@ std::string PathTag(const std::string& path) {
   std::snprintf(text, sizeof text, "%08x", hash);
   return text;
 }
+
+// A chart of a long song is some tens of KB; past this it is not a chart, and is read whole.
+constexpr std::size_t kMaxChartBytes = 4u * 1024u * 1024u;
 
 // What is kept of the imported songs between launches.
 struct LocalSongsDocument {
@@ -669,13 +673,16 @@ bool SongManager::ReadChart(const SongRef& song, bool invokeReadMidiFinishEventI
   }
   std::optional<std::vector<unsigned char>> bytes;
   std::optional<std::string> cached;
-  if (engine::Files::IsFullyQualified(song->fileData)) {
-    bytes = engine::Files::ReadBytes(song->fileData);
+  if (song->isLocal && engine::Files::IsFullyQualified(song->fileData)) {
+    bytes = engine::Files::ReadBytes(song->fileData, kMaxChartBytes);
   } else if (song->offlineData) {
-    bytes = engine::Resources::LoadBytes("Midi/" + song->fileData);
+    // Only the player's own imported songs may name a file anywhere; the list's stay in Midi/.
+    if (engine::Paths::SafeJoinRelative(engine::Paths::resourcesPath() + "/Midi", song->fileData)) {
+      bytes = engine::Resources::LoadBytes("Midi/" + song->fileData);
+    }
   } else {
     cached = DownloadManager::GetDataPath(song->id);
-    if (cached) bytes = engine::Files::ReadBytes(*cached);
+    if (cached) bytes = engine::Files::ReadBytes(*cached, kMaxChartBytes);
   }
   if (!bytes) {
     GameSystem::Log("Can not load midi file:" + song->fileData, LogLevel::Error);
@@ -885,7 +892,7 @@ void SongManager::ImportSong(const std::vector<std::string>& paths) {
   std::string audio;
   for (const std::string& path : paths) {
     const std::string extension = engine::Files::Extension(path);
-    engine::Log::Warning("path=" + path + ", extension=" + extension);
+    engine::Log::Warning("path=" + engine::DisplayPath(path) + ", extension=" + extension);
     const std::string lower = LowerAscii(extension);
     if (lower == ".mid" || lower == ".midi") chart = path;
     if (lower == ".mp3") audio = path;
@@ -905,7 +912,8 @@ void SongManager::LoadLocalSongs() {
   if (!text) return;
   LocalSongsDocument document;
   if (!engine::FromJsonText(*text, document, SongManager::LocalSongsFile)) {
-    engine::Log::Error("Imported songs list " + LocalSongsPath() + " is unreadable; imported songs start empty");
+    engine::Log::Error("Imported songs list " + engine::DisplayPath(LocalSongsPath()) +
+                       " is unreadable; imported songs start empty");
     return;
   }
   for (SongInfo& record : document.songs) {

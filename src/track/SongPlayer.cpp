@@ -11,6 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/Files.h"
 #include "engine/net/WebRequest.h"
 #include "engine/routine/Routine.h"
@@ -127,15 +128,16 @@ std::string SongPlayer::GetAudioLocation(const SongSource& song, bool preview) {
   const std::string s = engine::Paths::streamingAssetsPath();
   if (song.isLocal) {
     Log("Get Full path on platform for LOCAL SONGS ONLY.", _warningLevel);
-    const std::string path = engine::Files::IsFullyQualified(n) ? n : engine::Files::Combine(s, n);
     if (engine::Files::IsFullyQualified(n)) {
       Log("Add platforms here", _debugLevel);
-    } else {
-      Log("Not qualified path, built-in song: " + path, _debugLevel);
+      return n;
     }
-    return path;
+    const std::optional<std::string> path = engine::Paths::SafeJoinRelative(s, n);
+    if (path) Log("Not qualified path, built-in song: " + *path, _debugLevel);
+    return path.value_or(std::string());
   }
-  if (song.offlineAudio) return s + "/" + n;
+  // The song list's audio stays in the streaming folder; an empty location loads nothing.
+  if (song.offlineAudio) return engine::Paths::SafeJoinRelative(s, n).value_or(std::string());
   const std::string folder = engine::Paths::persistentDataPath() + "/Songs";
   const std::optional<std::string> path =
       engine::Paths::SafeJoin(folder, song.id + (preview ? "_preview" : "") + ".mp3");
@@ -165,7 +167,7 @@ void SongPlayer::LoadSongForPlaying(const SongSource& song, Completion onComplet
 
 void SongPlayer::LoadSongFromDevice(const std::string& location, std::uint64_t ticket,
                                     std::function<void(std::shared_ptr<engine::AudioClip>)> onLoaded) {
-  Log("LoadSongFromDevice: " + location, _warningLevel);
+  Log("LoadSongFromDevice: " + engine::DisplayPath(location), _warningLevel);
   if (location.empty()) {
     LogError("LoadSongFromDevice Failed: " + location + " error:no location");
     onLoaded(nullptr);
@@ -178,18 +180,18 @@ void SongPlayer::LoadSongFromDevice(const std::string& location, std::uint64_t t
     if (!player) return;
     if (ticket != player->loadTicket_) {
       // A newer load was asked for meanwhile; this clip must not replace what it brings.
-      Log("LoadSongFromDevice superseded: " + location, _warningLevel);
+      Log("LoadSongFromDevice superseded: " + engine::DisplayPath(location), _warningLevel);
       onLoaded(nullptr);
       return;
     }
     std::shared_ptr<engine::AudioClip> clip = op.succeeded() ? load->clip() : nullptr;
     if (!Playable(clip)) {
-      LogError("LoadSongFromDevice Failed: " + location +
+      LogError("LoadSongFromDevice Failed: " + engine::DisplayPath(location) +
                " error:" + (op.error().empty() ? std::string("no audio") : op.error()));
       onLoaded(nullptr);
       return;
     }
-    Log("LoadSongFromDevice Success:" + location + " result=" + ClipText(clip), _warningLevel);
+    Log("LoadSongFromDevice Success:" + engine::DisplayPath(location) + " result=" + ClipText(clip), _warningLevel);
     onLoaded(std::move(clip));
   });
 }

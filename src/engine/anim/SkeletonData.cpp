@@ -1,6 +1,8 @@
 #include "engine/anim/SkeletonData.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
@@ -19,11 +21,35 @@ struct Reader {
   void Warn(const std::string& text) { warnings.push_back("Skeleton '" + source + "': " + text); }
 };
 
-float Number(const Json& obj, const char* key, float fallback) {
+double RawNumber(const Json& obj, const char* key, bool& present) {
   auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return fallback;
+  present = it != obj.end() && !it->is_null();
+  if (!present) return 0.0;
   if (!it->is_number()) throw std::runtime_error(std::string("'") + key + "' is not a number");
-  return it->get<float>();
+  return it->get<double>();
+}
+
+// Converting a value outside the target's range is undefined, so it is clamped first; NaN keeps
+// the fallback.
+float ToFloat(double value, float fallback) {
+  if (std::isnan(value)) return fallback;
+  constexpr double largest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(value, -largest, largest));
+}
+
+float Number(const Json& obj, const char* key, float fallback) {
+  bool present = false;
+  double value = RawNumber(obj, key, present);
+  return present ? ToFloat(value, fallback) : fallback;
+}
+
+int Integer(const Json& obj, const char* key, int fallback) {
+  bool present = false;
+  double value = RawNumber(obj, key, present);
+  if (!present || std::isnan(value)) return fallback;
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::clamp(std::trunc(value), lowest, highest));
 }
 
 std::string Text(const Json& obj, const char* key) {
@@ -40,7 +66,7 @@ std::pair<float, float> Pair(const Json& obj, const char* key, std::pair<float, 
   if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
     throw std::runtime_error(std::string("'") + key + "' is not a pair of numbers");
   }
-  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+  return {ToFloat((*it)[0].get<double>(), fallback.first), ToFloat((*it)[1].get<double>(), fallback.second)};
 }
 
 int HexDigit(char c) {
@@ -185,7 +211,7 @@ void ReadEvents(const Json& root, SkeletonData& data, Reader& r) {
       EventData ev;
       ev.name = eventName;
       if (e.is_object()) {
-        ev.intValue = static_cast<int>(Number(e, "int", 0.0f));
+        ev.intValue = Integer(e, "int", 0);
         ev.floatValue = Number(e, "float", 0.0f);
         ev.stringValue = Text(e, "string");
       }
@@ -293,7 +319,7 @@ void ReadEventKeys(const Json& events, AnimationData& anim, const SkeletonData& 
       key.event = data.FindEventIndex(name);
       if (key.event < 0) throw std::runtime_error("unknown event '" + name + "'");
       const EventData& ev = data.events[key.event];
-      key.intValue = static_cast<int>(Number(k, "int", static_cast<float>(ev.intValue)));
+      key.intValue = Integer(k, "int", ev.intValue);
       key.floatValue = Number(k, "float", ev.floatValue);
       key.stringValue = k.contains("string") ? Text(k, "string") : ev.stringValue;
       anim.events.push_back(std::move(key));
@@ -327,7 +353,7 @@ void ReadAnimations(const Json& root, SkeletonData& data, Reader& r) {
     for (auto& tl : anim.colors) last = std::max(last, tl.keys.back().time);
     for (auto& ev : anim.events) last = std::max(last, ev.time);
     auto d = a.find("duration");
-    anim.duration = d != a.end() && d->is_number() ? std::max(0.0f, d->get<float>()) : last;
+    anim.duration = d != a.end() && d->is_number() ? std::max(0.0f, ToFloat(d->get<double>(), 0.0f)) : last;
     data.animations.push_back(std::move(anim));
   }
 }

@@ -11,6 +11,10 @@
 namespace engine {
 namespace {
 
+// A song of some minutes is a few MB of MP3 and a long WAV some tens; anything past this is not a
+// clip, and would be read whole into memory before decoding.
+constexpr std::size_t kMaxAudioFileBytes = 256u * 1024u * 1024u;
+
 std::string StemOf(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
@@ -25,7 +29,7 @@ Decoded DecodeSource(const std::string& path, const std::vector<unsigned char>* 
   Decoded d;
   std::optional<std::vector<unsigned char>> fileBytes;
   if (!bytes) {
-    fileBytes = Files::ReadBytes(path);
+    fileBytes = Files::ReadBytes(path, kMaxAudioFileBytes);
     if (!fileBytes) {
       d.error = "cannot read " + path;
       return d;

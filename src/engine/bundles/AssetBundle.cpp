@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 #include "engine/Log.h"
@@ -66,21 +67,38 @@ AssetBundle::~AssetBundle() {
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::optional<std::uint32_t> crc) {
-  auto bytes = Files::ReadText(path);
+  std::optional<std::string> bytes;
+  try {
+    bytes = Files::ReadText(path);
+  } catch (const std::bad_alloc&) {
+    return Refuse(path, "not enough memory to read the file", nullptr);
+  }
   if (!bytes) return Refuse(path, "cannot read the file", nullptr);
   return LoadFromMemory(std::move(*bytes), crc, path);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::optional<std::uint32_t> crc,
                                                          const std::string& source) {
-  std::shared_ptr<AssetBundle> bundle(new AssetBundle());
-  bundle->source_ = source;
-  std::string reason;
-  if (!bundle->Open(std::move(bytes), crc, reason)) return Refuse(source, reason, nullptr);
-  auto& loaded = LoadedBundles();
-  loaded.erase(std::remove_if(loaded.begin(), loaded.end(), [](const auto& w) { return w.expired(); }), loaded.end());
-  loaded.push_back(bundle);
-  return bundle;
+  return LoadFromMemory(std::move(bytes), crc, source, nullptr);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::optional<std::uint32_t> crc,
+                                                         const std::string& source, std::string* refusal) {
+  // Nothing may escape to the caller, not even a failed allocation on a damaged file.
+  try {
+    std::shared_ptr<AssetBundle> bundle(new AssetBundle());
+    bundle->source_ = source;
+    std::string reason;
+    if (!bundle->Open(std::move(bytes), crc, reason)) return Refuse(source, reason, refusal);
+    auto& loaded = LoadedBundles();
+    loaded.erase(std::remove_if(loaded.begin(), loaded.end(), [](const auto& w) { return w.expired(); }), loaded.end());
+    loaded.push_back(bundle);
+    return bundle;
+  } catch (const std::bad_alloc&) {
+    return Refuse(source, "not enough memory to open it", refusal);
+  } catch (const std::exception& e) {
+    return Refuse(source, e.what(), refusal);
+  }
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path,
@@ -98,9 +116,10 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
       return;
     }
     op->SetProgress(0.95f);
-    auto bundle = LoadFromMemory(r.TakeText(), crc, path);
+    std::string refusal;
+    auto bundle = LoadFromMemory(r.TakeText(), crc, path, &refusal);
     if (!bundle) {
-      op->Finish(false, "The asset bundle was refused: " + path);
+      op->Finish(false, "The asset bundle was refused: " + path + ": " + refusal);
       return;
     }
     op->bundle_ = bundle;
@@ -186,7 +205,39 @@ bool AssetBundle::Open(std::string bytes, std::optional<std::uint32_t> crc, std:
       reason = "asset " + info.name + " is missing from the bundle: " + info.path;
       return false;
     }
+    // Checked now, so a bundle that would blow up later is refused (and leaves the cache) at once.
+    std::string sizeReason;
+    if (!CheckEntrySize(info.path, sizeReason)) {
+      reason = "asset " + info.name + ": " + sizeReason;
+      return false;
+    }
     assets_.push_back(std::move(info));
+  }
+  return true;
+}
+
+bool AssetBundle::CheckEntrySize(const std::string& path, std::string& reason) const {
+  zip_int64_t index = zip_name_locate(Zip(zip_), path.c_str(), 0);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (index < 0 || zip_stat_index(Zip(zip_), static_cast<zip_uint64_t>(index), 0, &st) != 0) {
+    reason = "cannot read " + path + ": " + zip_strerror(Zip(zip_));
+    return false;
+  }
+  if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
+    reason = "cannot read " + path + ": its sizes are not recorded";
+    return false;
+  }
+  // The declared size is what we would allocate, so it is bounded before anything is read.
+  std::uint64_t limit = 0;
+  if (st.comp_size <= bytes_.size()) {
+    limit = std::min(maxEntrySize, std::max(ratioFreeSize, st.comp_size * maxExpansionRatio));
+  }
+  if (st.size > limit) {
+    reason = "the file " + path + " declares " + std::to_string(st.size) + " bytes from " +
+             std::to_string(st.comp_size) + " compressed in a " + std::to_string(bytes_.size()) +
+             "-byte bundle; an entry may expand to at most " + std::to_string(limit) + " bytes";
+    return false;
   }
   return true;
 }
@@ -197,41 +248,49 @@ std::optional<std::string> AssetBundle::ReadEntry(const std::string& path, std::
     reason = "no file " + path;
     return std::nullopt;
   }
+  if (!CheckEntrySize(path, reason)) return std::nullopt;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(Zip(zip_), static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    reason = "cannot read " + path;
-    return std::nullopt;
-  }
-  // The stored size only bounds what we read; a damaged entry fails its own CRC check below.
-  if (st.size > bytes_.size() * 1100 + (1u << 20)) {
-    reason = "implausible size of " + path;
-    return std::nullopt;
-  }
+  zip_stat_index(Zip(zip_), static_cast<zip_uint64_t>(index), 0, &st);
   zip_file_t* file = zip_fopen_index(Zip(zip_), static_cast<zip_uint64_t>(index), 0);
   if (!file) {
     reason = std::string("cannot open ") + path + ": " + zip_strerror(Zip(zip_));
     return std::nullopt;
   }
-  std::string data(static_cast<size_t>(st.size), '\0');
-  zip_uint64_t done = 0;
-  bool ok = true;
-  while (done < st.size) {
-    zip_int64_t n = zip_fread(file, data.data() + done, st.size - done);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<zip_uint64_t>(n);
+  std::string data;
+  try {
+    data.resize(static_cast<size_t>(st.size));
+  } catch (const std::bad_alloc&) {
+    zip_fclose(file);
+    reason = "not enough memory for the " + std::to_string(st.size) + " bytes of " + path;
+    return std::nullopt;
   }
-  if (ok) {
+  // The zip reader's own message when it has one; ours when the entry simply is not the size it
+  // declares, where the reader has nothing to say.
+  std::string damage;
+  zip_uint64_t done = 0;
+  while (done < st.size && damage.empty()) {
+    zip_int64_t n = zip_fread(file, data.data() + done, st.size - done);
+    if (n < 0) {
+      damage = zip_file_strerror(file);
+    } else if (n == 0) {
+      damage = "it ends after " + std::to_string(done) + " of its declared " + std::to_string(st.size) + " bytes";
+    } else {
+      done += static_cast<zip_uint64_t>(n);
+    }
+  }
+  if (damage.empty()) {
     // Reading past the end makes the zip reader verify the entry's CRC.
     char extra;
-    if (zip_fread(file, &extra, 1) != 0) ok = false;
+    zip_int64_t n = zip_fread(file, &extra, 1);
+    if (n < 0) damage = zip_file_strerror(file);
+    if (n > 0) damage = "it holds more than its declared " + std::to_string(st.size) + " bytes";
   }
-  if (!ok) reason = std::string("damaged file ") + path + ": " + zip_file_strerror(file);
   zip_fclose(file);
-  if (!ok) return std::nullopt;
+  if (!damage.empty()) {
+    reason = "damaged file " + path + ": " + damage;
+    return std::nullopt;
+  }
   return data;
 }
 
@@ -247,6 +306,18 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 
 std::shared_ptr<void> AssetBundle::LoadTyped(const std::string& assetName, std::type_index type,
                                              const std::string* typeName) {
+  try {
+    return FindAndLoad(assetName, type, typeName);
+  } catch (const std::bad_alloc&) {
+    Log::Error("Cannot load asset " + assetName + " in bundle " + name_ + ": not enough memory");
+  } catch (const std::exception& e) {
+    Log::Error("Cannot load asset " + assetName + " in bundle " + name_ + ": " + e.what());
+  }
+  return nullptr;
+}
+
+std::shared_ptr<void> AssetBundle::FindAndLoad(const std::string& assetName, std::type_index type,
+                                               const std::string* typeName) {
   if (!zip_) {
     Log::Error("Cannot load asset " + assetName + ": the bundle " + name_ + " is unloaded");
     return nullptr;

@@ -31,6 +31,12 @@ struct BundleAssetInfo {
 class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
  public:
   static constexpr const char* manifestName = "manifest.json";
+  // What one entry may expand to. Deflate reaches about 1000:1 only on junk such as zeros; real
+  // content (pictures, audio, JSON) stays far below the ratio, and the small allowance keeps tiny
+  // repetitive files readable.
+  static constexpr std::uint64_t maxEntrySize = 64ull << 20;
+  static constexpr std::uint64_t maxExpansionRatio = 100;
+  static constexpr std::uint64_t ratioFreeSize = 1ull << 20;
 
   // Null, with the reason logged, when the bundle is refused. A CRC, when given, is checked
   // against the CRC-32 of the whole file.
@@ -77,8 +83,12 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
 
  private:
   AssetBundle() = default;
+  static std::shared_ptr<AssetBundle> LoadFromMemory(std::string bytes, std::optional<std::uint32_t> crc,
+                                                     const std::string& source, std::string* refusal);
   bool Open(std::string bytes, std::optional<std::uint32_t> crc, std::string& reason);
+  bool CheckEntrySize(const std::string& path, std::string& reason) const;
   std::optional<std::string> ReadEntry(const std::string& path, std::string& reason) const;
+  std::shared_ptr<void> FindAndLoad(const std::string& assetName, std::type_index type, const std::string* typeName);
   std::shared_ptr<void> LoadTyped(const std::string& assetName, std::type_index type, const std::string* typeName);
 
   struct Loaded {

@@ -1,6 +1,7 @@
 #include "engine/io/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,15 @@ std::string TemporaryNameFor(const std::string& path) {
          std::to_string(counter.fetch_add(1));
 }
 
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "an unknown kind of file";
+}
+
 std::vector<std::string> ListEntries(const std::string& folder, bool folders, const std::string& extension) {
   std::vector<std::string> out;
   std::error_code ec;
@@ -56,12 +66,35 @@ std::vector<std::string> ListEntries(const std::string& folder, bool folders, co
 
 }  // namespace
 
-std::optional<std::string> Files::ReadText(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::string> Files::ReadText(const std::string& path, std::size_t maxBytes) {
+  // stat first, so a FIFO is never opened; the open itself does not wait either, and fstat checks
+  // that what was opened is still the regular file seen by stat.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) Log::Error("Cannot read " + path + ": " + ErrorText(errno));
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    Log::Error("Cannot read " + path + ": it is " + KindOf(info.st_mode) + ", not a regular file");
+    return std::nullopt;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno != ENOENT) Log::Error("Cannot read " + path + ": " + ErrorText(errno));
     return std::nullopt;
   }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    Log::Error("Cannot read " + path + ": it changed into something other than a regular file");
+    ::close(fd);
+    return std::nullopt;
+  }
+  auto tooLarge = [&](unsigned long long size) {
+    Log::Error("Cannot read " + path + ": it is " + std::to_string(size) + " bytes, over the limit of " +
+               std::to_string(maxBytes));
+    ::close(fd);
+    return std::nullopt;
+  };
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) return tooLarge(info.st_size);
   std::string text;
   char buffer[65536];
   while (true) {
@@ -73,14 +106,16 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
       return std::nullopt;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<std::size_t>(n) > maxBytes - text.size()) return tooLarge(text.size() + n);
     text.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
   return text;
 }
 
-std::optional<std::vector<unsigned char>> Files::ReadBytes(const std::string& path) {
-  auto text = ReadText(path);
+std::optional<std::vector<unsigned char>> Files::ReadBytes(const std::string& path, std::size_t maxBytes) {
+  auto text = ReadText(path, maxBytes);
   if (!text) return std::nullopt;
   return std::vector<unsigned char>(text->begin(), text->end());
 }

@@ -12,9 +12,14 @@ namespace engine {
 // renamed over it, so a crash leaves the old file or the new one, never half.
 class Files {
  public:
+  static constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
+
   // Whole-file reads. A missing file is a plain "no" (not logged); any other failure is logged.
-  static std::optional<std::string> ReadText(const std::string& path);
-  static std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path);
+  // Only regular files are read: a FIFO or a device would block or never end, so it is refused
+  // before any read, as is a file larger than maxBytes.
+  static std::optional<std::string> ReadText(const std::string& path, std::size_t maxBytes = kNoSizeLimit);
+  static std::optional<std::vector<unsigned char>> ReadBytes(const std::string& path,
+                                                             std::size_t maxBytes = kNoSizeLimit);
 
   // Atomic whole-file writes; the parent folder is made when missing.
   static bool WriteTextAtomic(const std::string& path, const std::string& text);

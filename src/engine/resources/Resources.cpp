@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/Files.h"
 #include "engine/storage/Paths.h"
 
@@ -24,7 +25,7 @@ std::optional<std::string> LocateQuietly(const std::string& path) {
 
 std::optional<std::string> LocateOrLog(const std::string& path) {
   auto found = LocateQuietly(path);
-  if (!found) Log::Error("Resource not found: " + path + " (under " + Paths::resourcesPath() + ")");
+  if (!found) Log::Error("Resource not found: " + path + " (under " + DisplayPath(Paths::resourcesPath()) + ")");
   return found;
 }
 

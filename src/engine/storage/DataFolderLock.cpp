@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/Log.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/Files.h"
 
 namespace engine {
@@ -75,7 +76,7 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder) {
         return result;
       }
       // A file system without locks: the recorded process id is all there is to go by.
-      Log::Warning("Cannot lock " + path + " (" + std::strerror(why) + "); going by its process id");
+      Log::Warning("Cannot lock " + DisplayPath(path) + " (" + std::strerror(why) + "); going by its process id");
       if (Runs(pid) && pid != static_cast<long>(getpid())) {
         close(fd);
         result.ownerPid = pid;
@@ -90,7 +91,8 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& folder) {
     if (stale > 0 && stale != static_cast<long>(getpid())) {
       Log::Info("Taking over the data folder lock left by process " + std::to_string(stale));
     }
-    if (!WritePid(fd)) Log::Warning("Cannot write the process id into " + path + ": " + std::strerror(errno));
+    if (!WritePid(fd))
+      Log::Warning("Cannot write the process id into " + DisplayPath(path) + ": " + std::strerror(errno));
     result.lock.reset(new DataFolderLock(fd, path));
     return result;
   }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/io/Files.h"
@@ -53,7 +55,20 @@ void PreferenceStore::EnsureLoaded() {
   if (loaded_) return;
   loaded_ = true;
   path_ = Files::Combine(Paths::persistentDataPath(), kFileName);
+  RemoveLeftoverTemporaryFiles();
   Load();
+}
+
+// A save killed between write and rename leaves its temporary file beside the store. One holding
+// this process's id may belong to a save still running, so only those of other processes go.
+void PreferenceStore::RemoveLeftoverTemporaryFiles() {
+  const std::string prefix = std::string(kFileName) + ".tmp-";
+  const std::string ours = prefix + std::to_string(::getpid()) + "-";
+  for (const std::string& file : Files::ListFiles(Files::Parent(path_))) {
+    const std::string name = Files::FileName(file);
+    if (name.rfind(prefix, 0) != 0 || name.rfind(ours, 0) == 0) continue;
+    if (Files::DeleteFile(file)) Log::Warning("Removed the unfinished preferences file " + file);
+  }
 }
 
 void PreferenceStore::Load() {
@@ -64,15 +79,28 @@ void PreferenceStore::Load() {
     return;
   }
   std::string reason;
-  auto parsed = ParseText(*text, reason);
+  std::vector<std::string> dropped;
+  auto parsed = ParseText(*text, reason, &dropped);
   if (!parsed) {
     SetAside(reason);
     return;
   }
+  if (dropped.empty()) {
+    values_ = std::move(*parsed);
+    return;
+  }
+  for (const auto& why : dropped) Log::Error("Preferences file " + path_ + ": dropped " + why);
+  // The file is kept aside whole, as an unusable one is, and the values that were fine stay.
   values_ = std::move(*parsed);
+  SetAside(std::to_string(dropped.size()) + " value(s) dropped", true);
+  if (!values_.empty() && !saveRefused_) {
+    dirty_ = true;
+    Save();
+  }
 }
 
-std::optional<PreferenceStore::Values> PreferenceStore::ParseText(std::string_view text, std::string& reason) {
+std::optional<PreferenceStore::Values> PreferenceStore::ParseText(std::string_view text, std::string& reason,
+                                                                  std::vector<std::string>* dropped) {
   nlohmann::json root;
   try {
     root = nlohmann::json::parse(text);
@@ -93,9 +121,9 @@ std::optional<PreferenceStore::Values> PreferenceStore::ParseText(std::string_vi
       return false;
     }
     for (auto& [key, value] : it->items()) {
-      if (!accept(key, value)) {
-        reason = "the value of \"" + key + "\" in \"" + name + "\" is " + value.type_name() + " out of its kind";
-        return false;
+      if (!accept(key, value) && dropped) {
+        dropped->push_back("the value of \"" + key + "\" in \"" + name + "\": " + value.type_name() +
+                           " out of its kind or range");
       }
     }
     return true;
@@ -127,15 +155,15 @@ std::optional<PreferenceStore::Values> PreferenceStore::ParseText(std::string_vi
   return loaded;
 }
 
-void PreferenceStore::SetAside(const std::string& reason) {
-  values_.clear();
+void PreferenceStore::SetAside(const std::string& reason, bool keptValues) {
+  if (!keptValues) values_.clear();
   std::string base = path_ + ".corrupt-" + std::to_string(engine_.Get<CalendarClock>().UnixTimeMs());
   std::string aside = base;
   for (int n = 2; Files::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
   if (Files::Move(path_, aside)) {
     setAsidePath_ = aside;
     Log::Error("Preferences file " + path_ + " is unusable (" + reason + "); kept it as " + aside +
-               " and started with an empty store");
+               (keptValues ? " and kept its other values" : " and started with an empty store"));
   } else {
     // Saving over a file we could not keep would lose it; this run keeps its values in memory.
     saveRefused_ = true;

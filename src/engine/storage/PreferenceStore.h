@@ -24,7 +24,9 @@ class PreferenceStore {
   using Values = std::map<std::string, Value>;
 
   // Reads the text of a preferences file; nullopt, with the reason, when it is unusable as a whole.
-  static std::optional<Values> ParseText(std::string_view text, std::string& reason);
+  // A value of the wrong kind or out of range is left out alone, its reason added to dropped.
+  static std::optional<Values> ParseText(std::string_view text, std::string& reason,
+                                         std::vector<std::string>* dropped = nullptr);
   // The text of a preferences file holding these values.
   static std::string WriteText(const Values& values);
 
@@ -56,7 +58,9 @@ class PreferenceStore {
  private:
   void EnsureLoaded();
   void Load();
-  void SetAside(const std::string& reason);
+  // Moves the file aside; keptValues tells the log that the values read from it stay.
+  void SetAside(const std::string& reason, bool keptValues = false);
+  void RemoveLeftoverTemporaryFiles();
   void SaveIfDirty();
 
   Engine& engine_;

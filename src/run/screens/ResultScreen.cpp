@@ -33,10 +33,13 @@ void ResultScreen::PayScore() {
   if (paidThisRun_) return;
   paidThisRun_ = true;
   ScoresManager* scores = ScoresManager::instance.Get();
+  // Bests, stars and coins reach the file in one write, so a kill leaves all or none of them.
+  if (scores) scores->RecordRunResult();
   const int score = scores ? scores->Score() : 0;
   paid_ = score;
-  if (score <= 0) return;
-  if (!CurrencyManager::AddCurrency(CurrencyType::Coin, score, true, CurrencyEarnLocation::song_finish)) {
+  if (score > 0 &&
+      !CurrencyManager::AddCurrency(CurrencyType::Coin, score, true, CurrencyEarnLocation::song_finish, false)) {
     GameSystem::Log(engine::Format("ResultScreen: could not pay {0} coins", score), LogLevel::Error);
   }
+  ScoresManager::SaveRunResult();
 }

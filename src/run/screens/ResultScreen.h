@@ -4,7 +4,8 @@
 #include "engine/Shared.h"
 
 // The result of a finished run. Every ended run, completed or failed, pays its score into the wallet
-// once, with the earn location `song_finish`; the screen's views and animations come with the menus.
+// once, with the earn location `song_finish`, in the same write as the run's bests and stars; the
+// screen's views and animations come with the menus.
 class ResultScreen : public engine::Component {
  private:
   struct State {
