@@ -14,6 +14,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Paths.h"
 #include "shell/GameSystem.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 struct DownloadManager::Waiter {
   std::string requestId;
@@ -32,6 +33,8 @@ struct DownloadManager::Download {
   std::uint64_t lastBytes = 0;
   // Real time of the last received byte (or of the start): the watchdog's reference.
   double lastChange = 0.0;
+  // Real time of the start: the overall limit's reference.
+  double startTime = 0.0;
   // The file is in place and its audio is being decoded; the watchdog no longer applies.
   bool decoding = false;
   bool finished = false;
@@ -46,6 +49,23 @@ bool IsPlainName(const std::string& name) {
 // Decoded audio with at least one sample; a decoder may accept a file that holds no frames.
 bool HasAudio(const std::shared_ptr<engine::AudioClip>& clip) {
   return clip && clip->samples() > 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Why a downloaded file cannot be used as its kind, or empty when it can. A transfer cut short
+// without a length (or with a short one) looks complete, so only reading the file tells.
+std::string FileProblem(const std::string& path) {
+  const std::optional<std::size_t> size = engine::Files::FileSize(path);
+  if (!size || *size == 0) return "empty file";
+  if (!EndsWith(path, DownloadManager::DataExtension)) return {};
+  const auto bytes = engine::Files::ReadBytes(path, DownloadManager::kMaxChartBytes);
+  if (!bytes) return "chart unreadable or over " + std::to_string(DownloadManager::kMaxChartBytes) + " bytes";
+  const Wexo_MidiLoader::ChartRead chart = Wexo_MidiLoader::ReadChart(*bytes);
+  if (!chart.ok) return "not a chart: " + (chart.error.empty() ? std::string("unreadable") : chart.error);
+  return {};
 }
 
 struct DownloadFolderState {
@@ -215,6 +235,7 @@ void DownloadManager::Start(std::unique_ptr<Download> download) {
   downloads_.push_back(std::move(download));
   GameSystem::Log("download start:" + d.url, LogLevel::Debug);
   d.lastChange = engine::Time::realtimeSinceStartup();
+  d.startTime = d.lastChange;
   if (d.targetPath.empty()) {
     Finish(d, false, "no target file");
     return;
@@ -274,6 +295,12 @@ void DownloadManager::Poll(Download& d) {
   }
   if (d.finished) return;
   const double now = engine::Time::realtimeSinceStartup();
+  const double limit = LimitSeconds(d);
+  if (now - d.startTime >= limit && !d.request->isDone()) {
+    d.request->Abort();
+    Finish(d, false, "Download took longer than " + std::to_string(static_cast<long long>(limit)) + " s");
+    return;
+  }
   const std::uint64_t bytes = d.request->downloadedBytes();
   if (bytes > d.lastBytes) {
     d.lastBytes = bytes;
@@ -295,18 +322,23 @@ void DownloadManager::Finish(Download& d, bool ok, const std::string& error) {
     return;
   }
   GameSystem::Log("Download successful. Write to " + d.targetPath, LogLevel::Debug);
-  if (d.audio) {
+  if (d.audio || EndsWith(d.targetPath, AudioExtension)) {
     Decode(d);
     return;
   }
-  const std::optional<std::size_t> size = engine::Files::FileSize(d.targetPath);
-  if (!size || *size == 0) {
+  const std::string problem = FileProblem(d.targetPath);
+  if (!problem.empty()) {
+    // Kept, it would count as downloaded for good and never be fetched again.
     engine::Files::DeleteFile(d.targetPath);
-    GameSystem::Log("Can not load downloaded file, will be deleted: " + d.targetPath + " (empty file)",
+    GameSystem::Log("Can not load downloaded file, will be deleted: " + d.targetPath + " (" + problem + ")",
                     LogLevel::Error);
     ok = false;
   }
   Deliver(d, ok, nullptr);
+}
+
+double DownloadManager::LimitSeconds(const Download& d) {
+  return EndsWith(d.targetPath, DataExtension) ? kChartLimitSeconds : kAudioLimitSeconds;
 }
 
 void DownloadManager::Decode(Download& d) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,8 +27,9 @@ using SongAudioClipPtr = std::shared_ptr<const SongAudioClip>;
 
 // Fetches song files (charts, audio, previews) into "Songs/" of the data folder and tells the
 // screens how audio downloads progress. Every download has its own stall watchdog on real time,
-// so a stalled download fails alone, even while the game is paused at time scale 0. Downloaded
-// audio is decoded on the worker pool before it counts, so a broken file fails here, not in play.
+// so a stalled download fails alone, even while the game is paused at time scale 0, and an overall
+// limit on real time, so a trickling one ends too. A downloaded file counts only once it reads as
+// its kind (audio decodes on the worker pool, a chart is read), so a cut file fails here, not in play.
 class DownloadManager : public engine::Component {
  public:
   static inline const std::string DataExtension = ".mid";
@@ -35,6 +37,11 @@ class DownloadManager : public engine::Component {
   static inline const std::string SongsFolder = "Songs";
   // Seconds without a received byte after which a download is stopped.
   static constexpr double kStallSeconds = 10.0;
+  // Real seconds a whole download may take, however steadily its bytes come.
+  static constexpr double kAudioLimitSeconds = 300.0;
+  static constexpr double kChartLimitSeconds = 60.0;
+  // A downloaded chart larger than this is refused unread.
+  static constexpr std::size_t kMaxChartBytes = 4u * 1024u * 1024u;
 
   using FileCompletion = std::function<void(bool)>;
   using FileProgress = std::function<void(float)>;
@@ -81,7 +88,8 @@ class DownloadManager : public engine::Component {
   // is deleted and null handed over.
   static void DownloadAudio(const std::string& url, const std::string& filePath, const std::string& requestId,
                             AudioCompletion onComplete);
-  // Downloads any file to filePath.
+  // Downloads any file to filePath; a chart (DataExtension) that does not read or audio
+  // (AudioExtension) that does not decode is deleted and counts as a failure.
   static void DownloadFile(const std::string& url, const std::string& filePath, FileProgress onProgress,
                            FileCompletion onComplete);
   // Loads and decodes an audio file of the device (a path or file:// address; MP3 or WAV, told
@@ -104,6 +112,7 @@ class DownloadManager : public engine::Component {
   void Poll(Download& download);
   void Finish(Download& download, bool ok, const std::string& error);
   void Decode(Download& download);
+  static double LimitSeconds(const Download& download);
   void Deliver(Download& download, bool ok, SongAudioClipPtr clip);
   void Remove(Download& download);
 

@@ -12,6 +12,7 @@
 #include "songs/DownloadManager.h"
 #include "support/GameTest.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MidiWriter.h"
 
 using catalogue_test::FakeMp3Bytes;
 using catalogue_test::Mp3Bytes;
@@ -40,6 +41,22 @@ class DownloadTest : public testsupport::GameTest {
   Reachability::ScopedOverride online{Reachability::Status::ViaLocalNetwork};
   testsupport::LoopbackHttpServer server;
 };
+
+// A chart the game reads, padded with a text event to exactly size bytes, so that a downloaded
+// chart is checked as one and still takes long enough to pause in.
+std::string PaddedChartBytes(size_t size) {
+  auto build = [](size_t filler) {
+    testing_support::MidiWriter w(1, 480);
+    const int t = w.AddTrack();
+    w.Meta(t, 0, 0x01, std::vector<std::uint8_t>(filler, 'x'));
+    w.Note(t, 0, 120, 96, 90);
+    w.Note(t, 480, 120, 98, 90);
+    const auto bytes = w.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const size_t overhead = build(size).size() - size;
+  return build(size - overhead);
+}
 
 }  // namespace
 
@@ -177,7 +194,8 @@ TEST_F(DownloadTest, StalledDownloadFailsAfterTenSecondsOfRealTimeEvenAtTimeScal
 }
 
 TEST_F(DownloadTest, ProgressingDownloadIsNeverStoppedByTheWatchdog) {
-  const std::string body = FakeMp3Bytes(120000);
+  const std::string body = PaddedChartBytes(120000);
+  ASSERT_EQ(body.size(), 120000u);
   server.ServePaced("/steady.mid", body, {30000, 60000, 90000});
   std::optional<bool> done;
   std::vector<float> seen;

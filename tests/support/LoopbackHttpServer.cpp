@@ -118,6 +118,38 @@ void LoopbackHttpServer::ServeCut(const std::string& path, std::string body, siz
   });
 }
 
+void LoopbackHttpServer::ServeCutWithoutLength(const std::string& path, std::string body, size_t cutAt) {
+  auto shared = std::make_shared<std::string>(body.substr(0, std::min(cutAt, body.size())));
+  server_->Get(path, [this, path, shared](const httplib::Request&, httplib::Response& res) {
+    CountHit(path);
+    res.set_content_provider("application/octet-stream", [shared](size_t offset, httplib::DataSink& sink) {
+      if (offset >= shared->size()) {
+        sink.done();
+        return true;
+      }
+      const size_t end = std::min(shared->size(), offset + 64 * 1024);
+      return sink.write(shared->data() + offset, end - offset);
+    });
+  });
+}
+
+void LoopbackHttpServer::ServeTrickle(const std::string& path, std::string body, std::chrono::milliseconds interval) {
+  auto shared = std::make_shared<std::string>(std::move(body));
+  server_->Get(path, [this, path, shared, interval](const httplib::Request&, httplib::Response& res) {
+    CountHit(path);
+    res.set_content_provider(shared->size(), "application/octet-stream",
+                             [this, shared, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset > 0 && !WaitUnlessStopping(interval)) return false;
+                               return sink.write(shared->data() + offset, 1);
+                             });
+  });
+}
+
+bool LoopbackHttpServer::WaitUnlessStopping(std::chrono::milliseconds interval) {
+  std::unique_lock lock(mutex_);
+  return !changed_.wait_for(lock, interval, [this] { return stopping_; });
+}
+
 void LoopbackHttpServer::ServeEcho(const std::string& path, const std::string& echoHeader) {
   server_->Post(path, [this, path, echoHeader](const httplib::Request& req, httplib::Response& res) {
     CountHit(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -36,6 +37,12 @@ class LoopbackHttpServer {
   void ServePaced(const std::string& path, std::string body, std::vector<size_t> pauseAt);
   // Announces the whole body's length, sends its first cutAt bytes and closes the connection.
   void ServeCut(const std::string& path, std::string body, size_t cutAt);
+  // Sends the body without announcing a length, only its first cutAt bytes, and closes the
+  // connection as if the whole body had been sent.
+  void ServeCutWithoutLength(const std::string& path, std::string body, size_t cutAt);
+  // Announces the whole body's length and sends it one byte per interval of wall-clock time; it
+  // ends with the body, or as soon as the client leaves or the server stops.
+  void ServeTrickle(const std::string& path, std::string body, std::chrono::milliseconds interval);
   // Answers a POST with {"method", "body", "contentType", "header"}: header is the value of the
   // request header named echoHeader.
   void ServeEcho(const std::string& path, const std::string& echoHeader);
@@ -46,6 +53,8 @@ class LoopbackHttpServer {
 
  private:
   bool WaitForRelease(size_t pauseIndex);
+  // Waits for the interval; false when the server stops meanwhile.
+  bool WaitUnlessStopping(std::chrono::milliseconds interval);
   void CountHit(const std::string& path);
 
   std::unique_ptr<httplib::Server> server_;
