@@ -33,7 +33,7 @@ std::string UsageText() {
          "  --seconds S             stop after S seconds of game time\n"
          "  --dt SECONDS            headless frame time (default 1/60)\n"
          "  --data-dir DIR          persistent data folder\n"
-         "  --remote-config FILE    remote-configuration values to serve (not applied yet)\n"
+         "  --remote-config FILE    remote-configuration values to serve\n"
          "  --deeplink SCREEN       deep link with \"Navigate\" = SCREEN at launch: Room, Song_list, Shop_Cat\n"
          "  --screenshot FILE[@N]   write a PNG of the screen at the end or at frame N\n"
          "  --report FILE           write a JSON summary at exit\n"

@@ -28,6 +28,10 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
     report["finalState"] = ToText(StatesManager::history.back());
   }
   if (SongRef song = SongManager::GetCurrentSong()) report["songId"] = song->id;
+  // The catalogue as the song list shows it, after song control.
+  nlohmann::ordered_json songs = nlohmann::ordered_json::array();
+  for (const SongRef& song : SongManager::GetListSongs()) songs.push_back(song->id);
+  report["songs"] = songs;
   if (ScoresManager* scores = ScoresManager::instance.Get()) {
     report["score"] = scores->Score();
     report["stars"] = scores->StarScore();

@@ -17,6 +17,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/system/Random.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/sdk/FileRemoteConfigService.h"
 #include "platform/sdl/SdlHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
@@ -84,15 +85,14 @@ bool CheckRemoteConfigFile(const std::string& file) {
     std::fprintf(stderr, "dravonquil: --remote-config %s: the file cannot be read\n", file.c_str());
     return false;
   }
-  std::fprintf(stderr, "dravonquil: remote configuration is not built yet; the values in %s are not applied\n",
-               file.c_str());
   return true;
 }
 
 // The options that shape the game itself; its state lives in the engine, so this follows the host.
 constexpr std::uint64_t kHeadlessSeed = 1;
 
-void ConfigureGame(const AppOptions& options) {
+void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService& remoteConfig) {
+  engine::RemoteConfigService::SetBackend(&remoteConfig);
   GameplayRig::requestedSongId = options.songId;
   // Served when the menu is reached, as a link that arrived during loading is.
   if (auto screen = ParseDeeplinkScreen(options.deeplink)) DeepLinkManager::PendingNavigation = *screen;
@@ -108,6 +108,8 @@ int RunHeadless(const AppOptions& options) {
   hostOptions.deltaTime = options.deltaTime;
   // Loads finish on a frame that does not depend on the machine, so a run repeats exactly.
   hostOptions.waitForWorkers = true;
+  // Outlives the host, whose engine holds it.
+  platform::FileRemoteConfigService remoteConfig(options.remoteConfig);
   platform::HeadlessHost host(hostOptions);
   auto started = std::chrono::steady_clock::now();
 
@@ -116,7 +118,7 @@ int RunHeadless(const AppOptions& options) {
     host.AttachRenderer();
     if (options.screenshotFrame) host.ScreenshotAtFrame(options.screenshotFile, *options.screenshotFrame);
   }
-  ConfigureGame(options);
+  ConfigureGame(options, remoteConfig);
   // A headless run repeats exactly: its random draws (bonus-coin patterns, say) follow one seed.
   engine::Random::SetSeed(kHeadlessSeed);
   host.engine().scenes().LoadScene(kStartSceneName);
@@ -162,13 +164,14 @@ int RunHeadless(const AppOptions& options) {
 
 // Runs in a window; nothing (and a message) when no window can be made, so the caller falls back.
 std::optional<int> RunWindow(const AppOptions& options) {
+  platform::FileRemoteConfigService remoteConfig(options.remoteConfig);
   platform::SdlHost host;
   if (!host.Open()) {
     std::printf("dravonquil: cannot open a window; running headless instead\n");
     return std::nullopt;
   }
   auto started = std::chrono::steady_clock::now();
-  ConfigureGame(options);
+  ConfigureGame(options, remoteConfig);
   host.engine().scenes().LoadScene(kStartSceneName);
   auto& time = host.engine().time();
   bool shotWritten = false;

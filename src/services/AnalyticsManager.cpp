@@ -117,6 +117,17 @@ void AnalyticsManager::LogAudioEvent(AudioEvent event, const AudioDeviceInfo& in
   Count(name);
 }
 
+void AnalyticsManager::LogForceUpdateEvent(const std::string& name, const std::map<std::string, std::string>& params) {
+  lastParams_[name] = params;
+  Count(name);
+}
+
+void AnalyticsManager::JoinInternalTesting() {
+  internalTester_ = true;
+  GameSystem::Log("JoinInternalTesting", LogLevel::Debug);
+  Count("internal_testing");
+}
+
 std::map<std::string, std::string> AnalyticsManager::lastParams(const std::string& name) {
   auto it = lastParams_.find(name);
   return it == lastParams_.end() ? std::map<std::string, std::string>{} : it->second;

@@ -63,6 +63,11 @@ class AnalyticsManager {
   static void LogAudioEvent(AudioEvent event, const AudioDeviceInfo& info);
   // The parameters of the last event sent under a name (tests read them).
   static std::map<std::string, std::string> lastParams(const std::string& name);
+  // The update prompt's events, sent with their parameters.
+  static void LogForceUpdateEvent(const std::string& name, const std::map<std::string, std::string>& params);
+  // Marks this user as an internal tester and sends "internal_testing".
+  static void JoinInternalTesting();
+  static bool internalTester() { return internalTester_; }
 
  private:
   struct State {
@@ -73,6 +78,7 @@ class AnalyticsManager {
     std::map<std::string, int> sent_;
     std::map<std::string, std::map<std::string, std::string>> lastParams_;
     int songDuration_ = 0;
+    bool internalTester_ = false;
   };
 
  public:
@@ -102,4 +108,5 @@ class AnalyticsManager {
   static constexpr engine::Shared<&State::sent_> sent_{};
   static constexpr engine::Shared<&State::lastParams_> lastParams_{};
   static constexpr engine::Shared<&State::songDuration_> songDuration_{};
+  static constexpr engine::Shared<&State::internalTester_> internalTester_{};
 };

@@ -8,3 +8,11 @@ std::string BuildConfig::BuiltOn() {
   return {};
 #endif
 }
+
+std::string BuildConfig::AdminCode() {
+#ifdef DRAVONQUIL_ADMIN_CODE
+  return DRAVONQUIL_ADMIN_CODE;
+#else
+  return "507942";
+#endif
+}

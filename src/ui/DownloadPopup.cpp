@@ -1,39 +1,47 @@
 #include "ui/DownloadPopup.h"
 
+#include <cmath>
+
 #include "engine/GameObject.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
 #include "songs/DownloadManager.h"
 #include "songs/SongInfo.h"
+#include "track/SongPlayer.h"
+#include "ui/localization/LocalizedText.h"
 
 namespace {
-std::string DownloadIdOf(const std::string& songId) {
-  return "songDownload." + songId;
+constexpr const char* kCloseTweenId = "DownloadPopup.Close";
 }
-}  // namespace
 
-void DownloadPopup::SetSong(std::shared_ptr<SongInfo> song, std::function<void()> onClosed) {
-  songId_ = song ? song->id : std::string();
-  onClosed_ = std::move(onClosed);
-  dataProgress_ = audioProgress_ = 0.0f;
-  Redraw();
+void DownloadPopup::SetData(std::shared_ptr<SongInfo> songInfo) {
+  _songInfo = std::move(songInfo);
+  songId_ = _songInfo ? _songInfo->id : std::string();
+  failed_ = false;
+  engine::Tweens::Kill(kCloseTweenId);
+  if (LocalizedText* m = message.Get()) m->SetTextLocalized(_songInfo ? _songInfo->name : std::string());
+  dataProgress = audioProgress = 0.0f;
+  SetProgress(0.0f);
+  if (engine::RectTransform* rect = popupRect.Get()) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+}
+
+void DownloadPopup::SetProgress(float progress) {
+  progress_ = progress;
+  // Whole per cent only: 0.999 is still 99%.
+  const int percent = static_cast<int>(std::floor(progress * 100.0f + 1e-4f));
+  if (LocalizedText* t = _percentageText.Get()) t->SetTextLocalized(std::to_string(percent) + "%");
+  if (engine::Image* circle = _percentageCircle.Get()) circle->SetFillAmount(progress);
 }
 
 void DownloadPopup::SetDataDownloadProgress(float progress) {
-  dataProgress_ = progress;
-  Redraw();
+  dataProgress = progress;
+  UpdateProgress();
 }
 
-void DownloadPopup::Show() {
-  shown_ = true;
-  gameObject()->SetActive(true);
-}
-
-void DownloadPopup::Hide() {
-  if (!shown_) return;
-  shown_ = false;
-  engine::Tweens::Kill("DownloadPopup.Close");
-  gameObject()->SetActive(false);
-  if (auto closed = std::move(onClosed_)) closed();
+void DownloadPopup::UpdateProgress() {
+  SetProgress(downloadData ? dataProgress * kDataWeight + audioProgress * kAudioWeight : audioProgress);
 }
 
 void DownloadPopup::OnEnable() {
@@ -49,24 +57,25 @@ void DownloadPopup::OnDisable() {
   progressHandle_ = completeHandle_ = 0;
 }
 
-void DownloadPopup::Redraw() {
-  progress_ = downloadData ? dataProgress_ * kDataWeight + audioProgress_ * kAudioWeight : audioProgress_;
+bool DownloadPopup::IsOurs(const std::string& requestId) const {
+  return _songInfo && requestId == SongPlayer::GetDownloadId(songId_);
 }
 
 void DownloadPopup::OnAudioProgress(const std::string& requestId, float progress) {
-  if (requestId != DownloadIdOf(songId_)) return;
-  audioProgress_ = progress;
-  Redraw();
+  if (!IsOurs(requestId)) return;
+  audioProgress = progress;
+  UpdateProgress();
 }
 
 void DownloadPopup::OnAudioComplete(const std::string& requestId, const std::shared_ptr<const SongAudioClip>& clip) {
-  if (requestId != DownloadIdOf(songId_)) return;
+  if (!IsOurs(requestId)) return;
   if (!clip) {
+    // The catalogue shows the error to the player; the flag tells whoever reads the popup.
+    failed_ = true;
     Hide();
     return;
   }
-  dataProgress_ = audioProgress_ = 1.0f;
-  Redraw();
+  SetProgress(1.0f);
   engine::Ref<DownloadPopup> self(this);
   engine::Tweens::DelayedCall(
       kCloseDelay,
@@ -74,5 +83,5 @@ void DownloadPopup::OnAudioComplete(const std::string& requestId, const std::sha
         if (DownloadPopup* popup = self.Get()) popup->Hide();
       },
       true)
-      .SetId("DownloadPopup.Close");
+      .SetId(kCloseTweenId);
 }

@@ -14,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
 TEST(LaunchOptions, RemoteConfigFileThatCannotBeReadStopsTheLaunch) {
   TempFolder dir;
   fs::create_directories(dir / "a-folder");
@@ -34,16 +28,6 @@ TEST(LaunchOptions, RemoteConfigFileThatCannotBeReadStopsTheLaunch) {
     EXPECT_EQ(run.exitCode, 2) << c.file << "\n" << run.output;
     EXPECT_NE(run.output.find("--remote-config " + c.file + ": " + c.says), std::string::npos) << run.output;
   }
-}
-
-TEST(LaunchOptions, ReadableRemoteConfigSaysOnceThatItIsNotAppliedYet) {
-  TempFolder dir;
-  const std::string file = dir / "remote.json";
-  std::ofstream(file) << R"({"SongControl": "{}"})";
-  auto run = RunExecutable(DRAVONQUIL_EXE,
-                           {"--headless", "--frames", "5", "--data-dir", dir / "data", "--remote-config", file});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(Occurrences(run.output, "remote configuration is not built yet"), 1) << run.output;
 }
 
 TEST(LaunchOptions, DeeplinkScreenIsCheckedAndBecomesThePendingNavigation) {

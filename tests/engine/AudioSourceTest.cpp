@@ -339,3 +339,21 @@ TEST_F(AudioSourceTest, OutputLatencyAndDeviceNoticesReachTheFrameLoop) {
 }
 
 }  // namespace
+
+TEST_F(AudioSourceTest, CountsStartsAndOneShotsThatWentOut) {
+  auto& source = MakeSource(Level(0.2f, 1.0));
+  auto shot = Level(0.1f, 0.1);
+  source.Play();
+  source.Play();
+  source.Pause();
+  source.UnPause();
+  source.PlayOneShot(shot);
+  source.PlayOneShot(nullptr);
+  EXPECT_EQ(source.playCount(), 2);
+  EXPECT_EQ(source.oneShotCount(), 1);
+  EXPECT_EQ(source.lastOneShotClip(), shot);
+  // Without a clip nothing starts, so nothing is counted.
+  source.SetClip(nullptr);
+  source.Play();
+  EXPECT_EQ(source.playCount(), 2);
+}

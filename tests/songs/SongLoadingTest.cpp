@@ -5,6 +5,7 @@
 #include "engine/io/Files.h"
 #include "engine/net/Reachability.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Text.h"
 #include "shell/SettingManager.h"
 #include "songs/CatalogueFixture.h"
 #include "songs/DownloadManager.h"
@@ -12,7 +13,9 @@
 #include "track/SongPlayer.h"
 #include "track/chart/Wexo_MidiLoader.h"
 #include "ui/DownloadPopup.h"
+#include "ui/NoticePopup.h"
 #include "ui/PopupManager.h"
+#include "ui/localization/LocalizedText.h"
 
 using catalogue_test::CatalogueTest;
 using catalogue_test::ChartBytes;
@@ -27,6 +30,7 @@ class SongLoadingTest : public CatalogueTest {
  protected:
   void SetUp() override {
     CatalogueTest::SetUp();
+    PopupManager::Create();
     SettingManager::SetBool(SettingManager::SettingName::TutorialPassed, true);
     auto chart = ChartBytes();
     server.Serve("/remote.mid", std::string(chart.begin(), chart.end()));
@@ -75,7 +79,7 @@ TEST_F(SongLoadingTest, BuiltInChartWithMissingAudioOpensOneAudioOnlyPopup) {
   EXPECT_EQ(SongPlayer::loadedSongId, "r");
   EXPECT_TRUE(SongManager::IsAudioAvailable(*r));
   host->Step(12);
-  EXPECT_FALSE(PopupManager::downloadPopup()->isShown());
+  EXPECT_FALSE(PopupManager::downloadPopup()->IsVisible());
 }
 
 TEST_F(SongLoadingTest, MissingChartAndAudioDownloadBehindOnePopup) {
@@ -103,7 +107,7 @@ TEST_F(SongLoadingTest, WithoutNetworkThePlayFailsAndThePopupCloses) {
   std::optional<bool> done;
   SongManager::LoadSongForPlaying(SongManager::GetSongById("r"), [&](bool ok) { done = ok; });
   EXPECT_EQ(done, false);
-  EXPECT_FALSE(PopupManager::downloadPopup()->isShown());
+  EXPECT_FALSE(PopupManager::downloadPopup()->IsVisible());
   EXPECT_EQ(server.Hits("/remote.mid"), 0);
 }
 
@@ -148,7 +152,7 @@ TEST_F(SongLoadingTest, DownloadedAudioThatDoesNotDecodeFailsThePlayAndIsNotKept
   EXPECT_FALSE(*done);
   EXPECT_FALSE(SongManager::IsAudioAvailable(*r));
   EXPECT_NE(SongPlayer::loadedSongId, "r");
-  EXPECT_FALSE(PopupManager::downloadPopup()->isShown());
+  EXPECT_FALSE(PopupManager::downloadPopup()->IsVisible());
 }
 
 // At launch the gameplay scene and its song player do not exist yet.
@@ -210,12 +214,14 @@ TEST_F(CatalogueTest, ImportNamesTheSongAfterItsCleanedFileName) {
 
 TEST_F(CatalogueTest, ImportRefusesALoneChartWithThePopup) {
   Launch({{"listSongs", {Song("a", 0)}}});
+  ASSERT_TRUE(PopupManager::Create());
   SongManager::onSongImported.Add([](const SongRef&) {});
   SongManager::ImportSong(std::vector<std::string>{"/music/only.mid"});
-  ASSERT_TRUE(PopupManager::shownNotice());
-  EXPECT_EQ(PopupManager::shownNotice()->title, "Invalid File");
-  EXPECT_EQ(PopupManager::shownNotice()->message, "Please select both midi and mp3 file");
-  EXPECT_FALSE(PopupManager::shownNotice()->translated);
+  NoticePopup* notice = PopupManager::instance->noticePopup.Get();
+  ASSERT_TRUE(notice && notice->IsVisible());
+  EXPECT_EQ(notice->title->Text()->text(), "Invalid File");
+  EXPECT_EQ(notice->message->Text()->text(), "Please select both midi and mp3 file");
+  EXPECT_TRUE(notice->title->translationKey().empty());
   EXPECT_TRUE(SongManager::GetLocalSongs().empty());
 }
 

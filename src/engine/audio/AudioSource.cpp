@@ -77,6 +77,7 @@ void AudioSource::Play() {
   if (!clip_->isLoaded() && !clip_->LoadAudioData()) return;
   state_ = State::Playing;
   time_ = 0.0;
+  ++playCount_;
   anchorSeq_ = SendCommand(AudioCommand::Type::Start, 0.0);
 }
 
@@ -114,6 +115,8 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
   c.pcm = clip->pcm();
   c.value0 = volumeScale;
   system_->Send(std::move(c));
+  ++oneShotCount_;
+  lastOneShot_ = clip;
 }
 
 void AudioSource::SetTime(double seconds) {

@@ -38,6 +38,10 @@ class AudioSource : public Component {
 
   bool isPlaying() const { return state_ == State::Playing; }
   bool isPaused() const { return state_ == State::Paused; }
+  // How many times the clip was started and how many one-shots went out, for tools and tests.
+  int playCount() const { return playCount_; }
+  int oneShotCount() const { return oneShotCount_; }
+  const std::shared_ptr<AudioClip>& lastOneShotClip() const { return lastOneShot_; }
 
   // Seconds into the clip; a seek is clamped to the clip (a stopped source keeps it as its time).
   double time() const { return time_; }
@@ -92,6 +96,9 @@ class AudioSource : public Component {
   std::uint64_t anchorSeq_ = 0;
   int slot_ = -1;
   AudioSystem* system_ = nullptr;
+  int playCount_ = 0;
+  int oneShotCount_ = 0;
+  std::shared_ptr<AudioClip> lastOneShot_;
 };
 
 }  // namespace engine

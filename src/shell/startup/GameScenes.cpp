@@ -15,16 +15,25 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
+#include "engine/services/RemoteConfigService.h"
 #include "run/GameplayRig.h"
 #include "run/screens/ResultScreen.h"
 #include "shell/CameraAspect.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
 #include "shell/Holders.h"
+#include "shell/RemoteConfig.h"
 #include "shell/StatesManager.h"
 #include "shell/audio/AudioDeviceManager.h"
+#include "shell/screens/ForceUpdateController.h"
 #include "songs/SongManager.h"
 #include "track/TrackRig.h"
+#include "ui/BackPressHandler.h"
+#include "ui/LoadingManager.h"
+#include "ui/PopupManager.h"
+#include "ui/audio/GeneralSFXManager.h"
+#include "ui/audio/SoundManager.h"
+#include "ui/localization/LocalizationManager.h"
 #include "ui/screens/CanvasMenuGameplay.h"
 
 namespace {
@@ -43,6 +52,9 @@ class SplashStart : public engine::Component {
  public:
   void Start() override {
     GameSystem::LogCheckpoint("Splash.Start");
+    RemoteConfig::AddDefaults();
+    // The service stands ready whenever the platform attached one; without it the defaults answer.
+    if (engine::RemoteConfigService::HasBackend()) RemoteConfig::Initialize();
     CurrencyManager::Initialize();
     AudioDeviceManager::Initialize();
     engine::StartRoutine(this, Run());
@@ -67,7 +79,17 @@ void BuildSplash(engine::Scene&) {
   engine::GameObject::Create("ScreenManager")->AddComponent<ScreenManager>();
   engine::GameObject::Create("PlayerSetting")->AddComponent<PlayerSetting>();
   engine::GameObject::Create("MusicPlayer")->AddComponent<MusicPlayer>();
+  // Both keep themselves across scene loads.
+  SoundManager::Build();
+  GeneralSFXManager::Build();
+  engine::GameObject::Create("ForceUpdateController")->AddComponent<ForceUpdateController>();
   engine::GameObject::Create("SplashStart")->AddComponent<SplashStart>();
+  // Kept across loads, so the back key and the shared popups work in every scene.
+  engine::GameObject::Create("BackPressHandler")->AddComponent<BackPressHandler>();
+  // Before the popups, so their texts start in the stored language.
+  LocalizationManager::Create();
+  PopupManager::Create();
+  LoadingManager::Initialize();
 }
 
 // The Default theme's room, behind everything, moved down so its counter meets the shelves under

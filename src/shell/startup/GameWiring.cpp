@@ -1,10 +1,12 @@
 #include "shell/startup/GameWiring.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "economy/ScoresManager.h"
+#include "economy/ShopManager.h"
 #include "engine/Shared.h"
 #include "run/BonusCoinRewardManager.h"
 #include "run/GameplaySceneManager.h"
@@ -13,9 +15,11 @@
 #include "services/AnalyticsManager.h"
 #include "services/ButtonID.h"
 #include "services/IronSourceAdapter.h"
+#include "services/SurveyManager.h"
 #include "shell/GameSystem.h"
 #include "shell/RemoteConfig.h"
 #include "shell/StatesManager.h"
+#include "shell/screens/ForceUpdateController.h"
 #include "songs/SongManager.h"
 #include "tower/BuildingManager.h"
 #include "track/EatableCollection.h"
@@ -23,6 +27,7 @@
 #include "track/SongPlayer.h"
 #include "ui/DownloadPopup.h"
 #include "ui/LoadingManager.h"
+#include "ui/LoadingScreen.h"
 #include "ui/PopupManager.h"
 #include "ui/screens/CanvasMenuGameplay.h"
 #include "ui/screens/MainMenuUI.h"
@@ -33,6 +38,8 @@ using GameState = StatesManager::GameState;
 
 struct WiringState {
   bool wired = false;
+  // Song loads asked of the scene's player, so that a load a newer one replaced stays quiet.
+  std::uint64_t songRequests = 0;
 };
 
 void LoadBuilding(std::function<void()> onComplete) {
@@ -56,7 +63,10 @@ void LoadBuilding(std::function<void()> onComplete) {
   *screen = engine::Ref<LoadingScreen>(loading);
   if (loading) {
     loading->SetImage(SceneName::Building);
-    loading->SetTip(LoadingManager::GetRandomTip());
+    loading->SetTips(LoadingManager::GetRandomTip());
+  } else {
+    // No popup manager (a bare test engine): load without the cover.
+    onAppear();
   }
   AnalyticsManager::SetAdLocation(AdsLocation::building);
   AnalyticsManager::SetSongLocation(ScreenLocation::building);
@@ -132,16 +142,33 @@ void WireTrack() {
   };
 }
 
+constexpr const char* kLoadSongError = "message_load_song_error";
+constexpr const char* kDownloadSongError = "message_download_song_error";
+
+// A song the player's scene cannot play says so; closing the error leads back to the menu.
+SongManager::Completion TellPlayerOnFailure(SongManager::Completion onComplete, const char* messageKey) {
+  const std::uint64_t request = ++engine::StateOf<WiringState>().songRequests;
+  return [onComplete = std::move(onComplete), messageKey, request](bool ok) {
+    if (onComplete) onComplete(ok);
+    if (ok || request != engine::StateOf<WiringState>().songRequests) return;
+    GameSystem::Log(std::string("Song failed to play: ") + messageKey, LogLevel::Error);
+    PopupManager::ShowErrorWithTranslation("title_error", messageKey, [] {
+      StatesManager* machine = StatesManager::instance.Get();
+      if (machine && machine->gameState != GameState::Home) machine->ChangeToHome(true);
+    });
+  };
+}
+
 void WireCatalogue() {
   SongManager::Hooks& hooks = SongManager::hooks;
   hooks.loadSongForPlaying = [](const SongSource& song, SongManager::Completion onComplete, bool forceLoad) {
     SongPlayer* player = SongPlayer::instance.Get();
-    if (player) player->LoadSongForPlaying(song, std::move(onComplete), forceLoad);
+    if (player) player->LoadSongForPlaying(song, TellPlayerOnFailure(std::move(onComplete), kLoadSongError), forceLoad);
     return player != nullptr;
   };
   hooks.loadSongFromCloud = [](const SongSource& song, SongManager::Completion onComplete, bool reload) {
     SongPlayer* player = SongPlayer::instance.Get();
-    if (player) player->LoadSongFromCloud(song, std::move(onComplete), reload);
+    if (player) player->LoadSongFromCloud(song, TellPlayerOnFailure(std::move(onComplete), kDownloadSongError), reload);
     return player != nullptr;
   };
   hooks.loadedSongId = [] { return SongPlayer::loadedSongId.value(); };
@@ -177,6 +204,30 @@ void WireCatalogue() {
   GameSystem::testBannerKey = [] { AdsManager::TestShowBanner(true); };
 }
 
+// Remote configuration pushes its values up into the parts that take them.
+void WireRemoteConfig() {
+  RemoteConfig::Hooks& hooks = RemoteConfig::hooks;
+  hooks.songCatalogueInitialized = [] { return SongManager::IsInitialized(); };
+  hooks.applySongControl = [](const std::string& text) { SongManager::ApplySongControl(text); };
+  hooks.shopInitialized = [] { return ShopManager::IsInitialized(); };
+  hooks.applyShopControl = [](const std::string& text) { ShopManager::ApplyShopControl(text); };
+  hooks.applyBuildingItemPricing = [](const std::string& text) { ShopManager::ApplyBuildingItemPricing(text); };
+  hooks.surveyInitialized = [] { return SurveyManager::IsInitialized(); };
+  hooks.applySurveyControl = [](const std::string& text) { SurveyManager::ApplySurveyControl(text); };
+  hooks.applyBannerAdsControl = [](bool byConfig, int bySession) {
+    AdsManager::BannerAdByConfig = byConfig;
+    AdsManager::BannerAdBySession = bySession;
+    AdsManager::UpdateBannerAdControl();
+  };
+  hooks.joinInternalTesting = [] { AnalyticsManager::JoinInternalTesting(); };
+  hooks.gameStarted = [] { return GameplaySceneManager::isGameStarted.value(); };
+  hooks.setupTutorialConfig = [] { GameplaySceneTesterSetting::SetupTutorialConfig(true); };
+  // Consent has no component yet, so updateConsent stays unset.
+  hooks.checkForceUpdate = [](const std::string& rules) {
+    if (ForceUpdateController* prompt = ForceUpdateController::instance.Get()) prompt->CheckForceUpdate(rules);
+  };
+}
+
 }  // namespace
 
 void WireGame() {
@@ -186,4 +237,5 @@ void WireGame() {
   WireStateMachine();
   WireTrack();
   WireCatalogue();
+  WireRemoteConfig();
 }

@@ -1,0 +1,297 @@
+#include "ui/PopupManagerPrefab.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "ui/DailyRewardPopup.h"
+#include "ui/DownloadPopup.h"
+#include "ui/DownloadPopupGeneral.h"
+#include "ui/FeebackPopup.h"
+#include "ui/LoadingScreen.h"
+#include "ui/NavigationPopup.h"
+#include "ui/NoticePopup.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupWidgets.h"
+#include "ui/ProgressBar.h"
+#include "ui/RatePopup.h"
+#include "ui/localization/LocalizedText.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+namespace kit = popupkit;
+
+// Above every screen of the game.
+constexpr int kSortingOrder = 500;
+constexpr Vector2 kReference{1080, 1920};
+
+// The header band of the frame picture, in canvas units.
+constexpr float kHeader = 180.0f;
+// Where the title's middle sits below the frame's top edge.
+constexpr float kTitleFromTop = 80.0f;
+constexpr float kButtonHeight = 150.0f;
+constexpr int kTitleSize = 76;
+constexpr int kMessageSize = 46;
+
+struct Frame {
+  GameObject* root;
+  GameObject* window;
+  LocalizedText* title;
+};
+
+// A hidden popup: a dimmed background that reports clicks and a framed window with its title in
+// the header.
+template <class P>
+P* MakePopup(const std::string& name, GameObject* parent, Vector2 size, Frame& frame, bool withTitle = true) {
+  auto* root = kit::Stretched(name, parent)->gameObject();
+  // A sibling under the window, so that clicks on the window do not reach it.
+  auto* backgroundObject = kit::Stretched("Background", root)->gameObject();
+  backgroundObject->AddComponent<engine::Image>()->SetColor(kit::kDim);
+  auto* background = backgroundObject->AddComponent<PopupBackground>();
+  auto* window = kit::Rect("Window", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size)->gameObject();
+  // The window swallows clicks so that only the dimmed area around it counts as background.
+  auto* frameImage = window->AddComponent<engine::Image>();
+  frameImage->SetSprite(kit::Sprite("UI/Popup"));
+  frameImage->SetType(engine::Image::Type::Sliced);
+  P* popup = root->AddComponent<P>();
+  popup->window = engine::Ref<GameObject>(window);
+  engine::Ref<P> self(popup);
+  background->onClick = [self] {
+    if (P* p = self.Get()) p->OnBackgroundClick();
+  };
+  frame.root = root;
+  frame.window = window;
+  frame.title = nullptr;
+  if (withTitle) {
+    frame.title = kit::Label("Title", window, {0, size.y / 2 - kTitleFromTop}, {size.x - 260, kHeader - 70}, kTitleSize,
+                             engine::Color::White(), true);
+    frame.title->Text()->SetOutlineColor(kit::kInk);
+    frame.title->Text()->SetOutlineWidth(5.0f);
+  }
+  return popup;
+}
+
+template <class P, class Action>
+void AddCloseButton(P* popup, const Frame& frame, Vector2 windowSize, Action action) {
+  engine::Ref<P> self(popup);
+  kit::IconButton("ButtonClose", frame.window, "UI/ButtonClose", {windowSize.x / 2 - 40, windowSize.y / 2 - 40},
+                  {124, 124}, [self, action] {
+                    if (P* p = self.Get()) (p->*action)();
+                  });
+}
+
+LocalizedText* Message(GameObject* window, Vector2 windowSize, float y, float height) {
+  LocalizedText* text =
+      kit::Label("Message", window, {0, y}, {windowSize.x - 200, height}, kMessageSize, kit::kInk, false);
+  text->Text()->SetLineSpacing(1.1f);
+  return text;
+}
+
+NoticePopup* BuildNotice(const std::string& name, GameObject* parent, bool confirm) {
+  const Vector2 size{880, 700};
+  Frame frame{};
+  auto* popup = MakePopup<NoticePopup>(name, parent, size, frame);
+  popup->title = engine::Ref<LocalizedText>(frame.title);
+  popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, 40, 250));
+  engine::Ref<NoticePopup> self(popup);
+  auto confirmClick = [self] {
+    if (NoticePopup* p = self.Get()) p->OnConfirm();
+  };
+  auto cancelClick = [self] {
+    if (NoticePopup* p = self.Get()) p->OnCancel();
+  };
+  const float buttonsY = -size.y / 2 + 160;
+  auto* positive = kit::Rect("Positive", frame.window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, buttonsY}, {size.x, 160});
+  if (confirm) {
+    kit::LabelButton("ButtonNo", positive->gameObject(), "UI/ButtonSecondary", {-190, 0}, {330, kButtonHeight},
+                     "button_no", cancelClick);
+    kit::LabelButton("ButtonYes", positive->gameObject(), "UI/ButtonPrimary", {190, 0}, {330, kButtonHeight},
+                     "button_yes", confirmClick);
+  } else {
+    // A notice has nothing to confirm: its button closes it with the caller's callback.
+    kit::LabelButton("ButtonOk", positive->gameObject(), "UI/ButtonPrimary", {0, 0}, {420, kButtonHeight}, "button_ok",
+                     cancelClick);
+  }
+  auto* negative = kit::Rect("Negative", frame.window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, buttonsY}, {size.x, 160});
+  kit::LabelButton("ButtonOk", negative->gameObject(), "UI/ButtonSecondary", {0, 0}, {420, kButtonHeight}, "button_ok",
+                   cancelClick);
+  popup->positive = {engine::Ref<GameObject>(positive->gameObject())};
+  popup->negative = {engine::Ref<GameObject>(negative->gameObject())};
+  AddCloseButton(popup, frame, size, &NoticePopup::OnCancel);
+  return popup;
+}
+
+// A track with a fill laid over it; the fill is the part that moves.
+engine::Image* Bar(GameObject* parent, Vector2 position, Vector2 size) {
+  kit::Picture("Track", parent, "UI/ProgressTrack", position, size);
+  engine::Image* fill = kit::Picture("Fill", parent, "UI/ProgressFill", position, size);
+  fill->SetType(engine::Image::Type::Filled);
+  fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  fill->SetFillOrigin(engine::Image::FillOrigin::Left);
+  fill->SetFillAmount(0.0f);
+  return fill;
+}
+
+DownloadPopup* BuildDownload(GameObject* parent) {
+  const Vector2 size{820, 640};
+  Frame frame{};
+  auto* popup = MakePopup<DownloadPopup>("DownloadPopup", parent, size, frame);
+  // A download is not cancelled by the back key.
+  popup->hideOnBackPress = false;
+  frame.title->ChangeTranslationKey("loading");
+  popup->popupRect = engine::Ref<engine::RectTransform>(frame.window->GetTransform<engine::RectTransform>());
+  kit::Picture("Note", frame.window, "UI/Icons/MusicNote", {0, 70}, {100, 100});
+  popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, -25, 80));
+  popup->_percentageCircle = engine::Ref<engine::Image>(Bar(frame.window, {0, -125}, {560, 80}));
+  LocalizedText* percent = kit::Label("Percentage", frame.window, {0, -200}, {300, 70}, 50, kit::kInk, true);
+  popup->_percentageText = engine::Ref<LocalizedText>(percent);
+  return popup;
+}
+
+DownloadPopupGeneral* BuildDownloadGeneral(GameObject* parent) {
+  const Vector2 size{820, 640};
+  Frame frame{};
+  auto* popup = MakePopup<DownloadPopupGeneral>("DownloadPopupGeneral", parent, size, frame);
+  popup->hideOnBackPress = false;
+  // The title gets the general download's own text component.
+  GameObject* titleObject = frame.title->gameObject();
+  GameObject::DestroyImmediate(frame.title);
+  auto* title = titleObject->AddComponent<LocalizedPopupDownloadGeneral>();
+  title->SetText(titleObject->GetComponent<engine::Text>());
+  title->ChangeTranslationKey("loading");
+  popup->title = engine::Ref<LocalizedText>(title);
+  popup->localizedPopupTitle = engine::Ref<LocalizedPopupDownloadGeneral>(title);
+  popup->popupRect = engine::Ref<engine::RectTransform>(frame.window->GetTransform<engine::RectTransform>());
+  LocalizedText* message = Message(frame.window, size, 40, 160);
+  popup->message = engine::Ref<LocalizedText>(message);
+  popup->messageHolder = engine::Ref<GameObject>(message->gameObject());
+  popup->_percentageCircle = engine::Ref<engine::Image>(Bar(frame.window, {0, -110}, {560, 80}));
+  popup->_percentageText =
+      engine::Ref<LocalizedText>(kit::Label("Percentage", frame.window, {0, -190}, {300, 70}, 50, kit::kInk, true));
+  return popup;
+}
+
+NavigationPopup* BuildNavigation(GameObject* parent) {
+  const Vector2 size{880, 800};
+  Frame frame{};
+  auto* popup = MakePopup<NavigationPopup>("NavigationPopup", parent, size, frame);
+  frame.title->ChangeTranslationKey("button_more_songs");
+  popup->title = engine::Ref<LocalizedText>(frame.title);
+  kit::Picture("Songs", frame.window, "UI/Icons/Songs", {0, 150}, {130, 130});
+  popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, 10, 120));
+  popup->tutorial = engine::Ref<LocalizedText>(
+      kit::Label("Tutorial", frame.window, {0, -90}, {size.x - 200, 80}, 38, kit::kInk, false));
+  engine::Ref<NavigationPopup> self(popup);
+  kit::LabelButton("ButtonNavigate", frame.window, "UI/ButtonPrimary", {0, -size.y / 2 + 150}, {460, kButtonHeight},
+                   "button_more_songs", [self] {
+                     if (NavigationPopup* p = self.Get()) p->OnClickButtonNavigate();
+                   });
+  AddCloseButton(popup, frame, size, static_cast<void (Popup::*)()>(&Popup::UserClose));
+  return popup;
+}
+
+// A popup whose contents come later: its frame, title and close button.
+template <class P>
+P* BuildShell(const std::string& name, GameObject* parent, const std::string& titleKey) {
+  const Vector2 size{880, 900};
+  Frame frame{};
+  auto* popup = MakePopup<P>(name, parent, size, frame);
+  frame.title->ChangeTranslationKey(titleKey);
+  if constexpr (requires(P * p) { p->title; }) popup->title = engine::Ref<LocalizedText>(frame.title);
+  if constexpr (requires(P * p) { p->message; }) {
+    popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, 0, 400));
+  }
+  AddCloseButton(popup, frame, size, static_cast<void (Popup::*)()>(&Popup::UserClose));
+  return popup;
+}
+
+LoadingScreen* BuildLoadingScreen(GameObject* parent) {
+  auto* root = kit::Stretched("LoadingScreen", parent)->gameObject();
+  root->AddComponent<engine::Image>()->SetColor(engine::Color::FromRgb(0xFFE3C2));
+  auto* screen = root->AddComponent<LoadingScreen>();
+  // Nothing but the load closes the cover.
+  screen->hideOnBackPress = false;
+  screen->popIn = false;
+  auto* window = kit::Stretched("Window", root)->gameObject();
+  screen->window = engine::Ref<GameObject>(window);
+  auto* logo = kit::Picture("Logo", window, "UI/Logo", {0, 0}, {760, 356});
+  logo->gameObject()->GetTransform<engine::RectTransform>()->SetAnchors({0.5f, 0.8f}, {0.5f, 0.8f});
+  auto cat = [window](const std::string& name, const std::string& picture, const std::string& icon) {
+    auto* holder = kit::Rect(name, window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {520, 600})->gameObject();
+    kit::Picture("Cat", holder, "Cats/Previews/" + picture, {0, 0}, {520, 600});
+    kit::Picture("Icon", holder, icon, {210, 230}, {150, 150});
+    holder->SetActive(false);
+    return holder;
+  };
+  screen->animListening = engine::Ref<GameObject>(cat("Listening", "Brown_Cat", "UI/Icons/MusicNote"));
+  screen->animWorking = engine::Ref<GameObject>(cat("Working", "White_Cat", "UI/Icons/Tower"));
+  auto* barRoot = kit::Rect("ProgressBar", window, {0.5f, 0.22f}, {0.5f, 0.22f}, {0, 0}, {820, 90})->gameObject();
+  auto* bar = barRoot->AddComponent<ProgressBar>();
+  engine::Image* fill = Bar(barRoot, {0, 0}, {820, 90});
+  bar->progressImage = engine::Ref<engine::Image>(fill);
+  auto* knob = kit::Picture("Indicator", barRoot, "UI/Icons/Star", {-410, 0}, {120, 120});
+  bar->indicator = engine::Ref<engine::RectTransform>(knob->gameObject()->GetTransform<engine::RectTransform>());
+  screen->progressBarDefault = engine::Ref<ProgressBar>(bar);
+  LocalizedText* tips = kit::Label("Tips", window, {0, 0}, {860, 200}, 44, kit::kInk, false);
+  tips->gameObject()->GetTransform<engine::RectTransform>()->SetAnchors({0.5f, 0.12f}, {0.5f, 0.12f});
+  screen->txtTips = engine::Ref<LocalizedText>(tips);
+  return screen;
+}
+
+LoadingPopup* BuildLoadingPopup(GameObject* parent) {
+  const Vector2 size{760, 520};
+  Frame frame{};
+  auto* popup = MakePopup<LoadingPopup>("LoadingPopup", parent, size, frame);
+  popup->hideOnBackPress = false;
+  frame.title->ChangeTranslationKey("loading");
+  popup->title = engine::Ref<LocalizedText>(frame.title);
+  popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, -30, 200));
+  return popup;
+}
+
+GameObject* BuildIncomingAds(GameObject* parent) {
+  auto* root = kit::Stretched("IncomingAds", parent)->gameObject();
+  root->AddComponent<engine::Image>()->SetColor(kit::kDim);
+  auto* panel = kit::Picture("Panel", root, "UI/Panel", {0, 0}, {720, 360});
+  kit::Picture("Video", panel->gameObject(), "UI/Icons/Video", {0, 70}, {120, 120});
+  kit::Label("Message", panel->gameObject(), {0, -70}, {600, 100}, 48, kit::kInk, true)
+      ->ChangeTranslationKey("message_loading_ad");
+  return root;
+}
+
+}  // namespace
+
+GameObject* BuildPopupManagerPrefab(GameObject* parent) {
+  auto* root = GameObject::CreateWith<engine::RectTransform>("PopupManager", parent);
+  // Built switched off, so that the manager wakes with every reference in place.
+  root->SetActive(false);
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  canvas->SetSortingOrder(kSortingOrder);
+  auto* scaler = root->AddComponent<engine::CanvasScaler>();
+  scaler->SetReferenceResolution(kReference);
+  scaler->SetMatchWidthOrHeight(0.5f);
+  auto* manager = root->AddComponent<PopupManager>();
+
+  manager->loadingScreen = engine::Ref<LoadingScreen>(BuildLoadingScreen(root));
+  manager->downloadSongPopup = engine::Ref<DownloadPopup>(BuildDownload(root));
+  manager->downloadPopupGeneral = engine::Ref<DownloadPopupGeneral>(BuildDownloadGeneral(root));
+  manager->ratePopup = engine::Ref<RatePopup>(BuildShell<RatePopup>("RatePopup", root, "confirm_title"));
+  manager->feebackPopup = engine::Ref<FeebackPopup>(BuildShell<FeebackPopup>("FeebackPopup", root, "confirm_title"));
+  manager->dailyRewardPopup =
+      engine::Ref<DailyRewardPopup>(BuildShell<DailyRewardPopup>("DailyRewardPopup", root, "daily_reward_title"));
+  manager->tutorialEnding = engine::Ref<Popup>(BuildShell<Popup>("TutorialEnding", root, "message_complete_title"));
+  manager->navigationPopup = engine::Ref<NavigationPopup>(BuildNavigation(root));
+  manager->loadingPopup = engine::Ref<LoadingPopup>(BuildLoadingPopup(root));
+  manager->confirmPopup = engine::Ref<NoticePopup>(BuildNotice("ConfirmPopup", root, true));
+  manager->noticePopup = engine::Ref<NoticePopup>(BuildNotice("NoticePopup", root, false));
+  manager->incomingAds = engine::Ref<GameObject>(BuildIncomingAds(root));
+  for (int i = 0; i < root->childCount(); ++i) root->GetChild(i)->SetActive(false);
+  root->SetActive(true);
+  return root;
+}

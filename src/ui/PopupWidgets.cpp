@@ -1,0 +1,134 @@
+#include "ui/PopupWidgets.h"
+
+#include <map>
+#include <optional>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Shared.h"
+#include "engine/json/Json.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "ui/localization/LocalizedText.h"
+
+namespace {
+
+constexpr const char* kSpriteList = "Sprites/Sprites";
+
+// The sprite list, read once per engine.
+struct SpriteListState {
+  bool read = false;
+  std::map<std::string, engine::SpriteRegion> regions;
+};
+
+void ReadSpriteList(SpriteListState& state) {
+  state.read = true;
+  std::optional<engine::Json> list = engine::Resources::LoadJson(kSpriteList);
+  if (!list || !list->is_object() || !list->contains("pictures") || !(*list)["pictures"].is_object()) {
+    engine::Log::Error("Popup pictures: the sprite list cannot be read; borders are left out");
+    return;
+  }
+  for (auto& [path, record] : (*list)["pictures"].items()) {
+    engine::SpriteRegion region;
+    region.texture = path;
+    if (record.contains("pixelsPerUnit") && record["pixelsPerUnit"].is_number()) {
+      region.pixelsPerUnit = record["pixelsPerUnit"].get<float>();
+    }
+    const auto border = record.find("border");
+    if (border != record.end() && border->is_array() && border->size() == 4) {
+      region.border = {(*border)[0].get<float>(), (*border)[1].get<float>(), (*border)[2].get<float>(),
+                       (*border)[3].get<float>()};
+    }
+    state.regions.emplace(path, region);
+  }
+}
+
+}  // namespace
+
+namespace popupkit {
+
+engine::SpriteRegion Sprite(const std::string& path) {
+  SpriteListState& state = engine::StateOf<SpriteListState>();
+  if (!state.read) ReadSpriteList(state);
+  const std::string key = "Sprites/" + path;
+  auto it = state.regions.find(key);
+  if (it != state.regions.end()) return it->second;
+  engine::SpriteRegion region;
+  region.texture = key;
+  return region;
+}
+
+engine::RectTransform* Rect(const std::string& name, engine::GameObject* parent, engine::Vector2 anchorMin,
+                            engine::Vector2 anchorMax, engine::Vector2 position, engine::Vector2 size) {
+  auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, parent);
+  auto* rt = go->GetTransform<engine::RectTransform>();
+  rt->SetAnchors(anchorMin, anchorMax);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return rt;
+}
+
+engine::RectTransform* Stretched(const std::string& name, engine::GameObject* parent) {
+  return Rect(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+engine::Image* Picture(const std::string& name, engine::GameObject* parent, const std::string& sprite,
+                       engine::Vector2 position, engine::Vector2 size) {
+  auto* rt = Rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  auto* image = rt->gameObject()->AddComponent<engine::Image>();
+  const engine::SpriteRegion region = Sprite(sprite);
+  image->SetSprite(region);
+  if (!region.border.IsZero()) image->SetType(engine::Image::Type::Sliced);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+LocalizedText* Label(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
+                     engine::Vector2 size, int fontSize, engine::Color color, bool bold) {
+  auto* rt = Rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  auto* text = rt->gameObject()->AddComponent<engine::Text>();
+  text->SetAlignment(engine::TextAlign::Center);
+  text->SetColor(color);
+  text->SetBold(bold);
+  text->SetFontSize(fontSize);
+  // Long translations shrink rather than spill out of the frame.
+  text->SetResizeTextForBestFit(true);
+  text->SetResizeTextMinSize(fontSize / 2);
+  text->SetResizeTextMaxSize(fontSize);
+  text->SetRaycastTarget(false);
+  auto* localized = rt->gameObject()->AddComponent<LocalizedText>();
+  localized->SetText(text);
+  return localized;
+}
+
+engine::Button* LabelButton(const std::string& name, engine::GameObject* parent, const std::string& sprite,
+                            engine::Vector2 position, engine::Vector2 size, const std::string& key,
+                            std::function<void()> onClick, LocalizedText** label) {
+  engine::Image* image = Picture(name, parent, sprite, position, size);
+  image->SetRaycastTarget(true);
+  auto* button = image->gameObject()->AddComponent<engine::Button>();
+  button->SetTargetGraphic(image);
+  button->onClick.Add(std::move(onClick));
+  LocalizedText* text = Label("Label", image->gameObject(), {0, 6}, {size.x - 60, size.y - 40},
+                              static_cast<int>(size.y * 0.36f), engine::Color::White(), true);
+  text->Text()->SetOutlineColor(kInk);
+  text->Text()->SetOutlineWidth(3.0f);
+  text->ChangeTranslationKey(key);
+  if (label) *label = text;
+  return button;
+}
+
+engine::Button* IconButton(const std::string& name, engine::GameObject* parent, const std::string& sprite,
+                           engine::Vector2 position, engine::Vector2 size, std::function<void()> onClick) {
+  engine::Image* image = Picture(name, parent, sprite, position, size);
+  image->SetRaycastTarget(true);
+  auto* button = image->gameObject()->AddComponent<engine::Button>();
+  button->SetTargetGraphic(image);
+  button->onClick.Add(std::move(onClick));
+  return button;
+}
+
+}  // namespace popupkit
