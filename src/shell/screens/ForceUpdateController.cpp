@@ -18,13 +18,13 @@
 #include "services/AnalyticsManager.h"
 #include "shell/GameSystem.h"
 #include "ui/PopupWidgets.h"
-#include "ui/localization/LocalizedText.h"
 
 namespace {
 
 constexpr engine::Vector2 kFrameSize{900, 820};
 constexpr engine::Vector2 kButtonSize{360, 150};
 
+// The rule's own title and message are shown as written, so these texts follow no language.
 engine::Text* MakeText(const std::string& name, engine::GameObject* parent, engine::Vector2 position,
                        engine::Vector2 size, int fontSize, bool bold) {
   auto* rt = popupkit::Rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
@@ -38,21 +38,6 @@ engine::Text* MakeText(const std::string& name, engine::GameObject* parent, engi
   text->SetResizeTextMaxSize(fontSize);
   text->SetRaycastTarget(false);
   return text;
-}
-
-engine::Button* MakeButton(const std::string& name, engine::GameObject* parent, const std::string& sprite,
-                           const std::string& labelKey) {
-  engine::Image* image = popupkit::Picture(name, parent, sprite, {0, 0}, kButtonSize);
-  image->SetRaycastTarget(true);
-  auto* button = image->gameObject()->AddComponent<engine::Button>();
-  button->SetTargetGraphic(image);
-  engine::Text* text = MakeText("Label", image->gameObject(), {0, 6}, {kButtonSize.x - 60, kButtonSize.y - 40},
-                                static_cast<int>(kButtonSize.y * 0.36f), true);
-  text->SetColor(engine::Color::White());
-  text->SetOutlineColor(popupkit::kInk);
-  text->SetOutlineWidth(3.0f);
-  text->gameObject()->AddComponent<LocalizedText>()->ChangeTranslationKey(labelKey);
-  return button;
 }
 
 }  // namespace
@@ -90,8 +75,11 @@ void ForceUpdateController::BuildPopup() {
   auto* row = content->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
   row->SetChildAlignment(engine::TextAnchor::MiddleCenter);
   row->SetSpacing(40);
-  btnClose = MakeButton("NotNow", content->gameObject(), "UI/ButtonSecondary", "button_not_now");
-  btnUpdate = MakeButton("Update", content->gameObject(), "UI/ButtonPrimary", "button_update");
+  // The controller connects the buttons itself while it is enabled.
+  btnClose = popupkit::LabelButton("NotNow", content->gameObject(), "UI/ButtonSecondary", {0, 0}, kButtonSize,
+                                   "button_not_now", [] {});
+  btnUpdate = popupkit::LabelButton("Update", content->gameObject(), "UI/ButtonPrimary", {0, 0}, kButtonSize,
+                                    "button_update", [] {});
 }
 
 void ForceUpdateController::OnEnable() {

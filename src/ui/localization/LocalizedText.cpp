@@ -7,63 +7,11 @@
 
 namespace {
 
-std::string ParentName(const engine::Component& c) {
-  const engine::GameObject* parent = c.gameObject() ? c.gameObject()->parent() : nullptr;
-  return parent ? parent->name() : std::string();
-}
-
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 }  // namespace
-
-engine::Text* LocalizedText::Text() {
-  if (!text_.Get() && gameObject()) text_ = engine::Ref<engine::Text>(GetComponent<engine::Text>());
-  return text_.Get();
-}
-
-void LocalizedText::SetText(engine::Text* text) {
-  text_ = engine::Ref<engine::Text>(text);
-}
-
-void LocalizedText::SetShownText(std::string text) {
-  if (auto* t = Text()) t->SetText(std::move(text));
-}
-
-std::string LocalizedText::ShownText() {
-  auto* t = Text();
-  return t ? t->text() : std::string();
-}
-
-void LocalizedText::OnEnable() {
-  resetHandle_ = LocalizationManager::OnResetLanguage.Add([this] { RefreshTranslation(); }, this);
-  TranslatedText::OnEnable();
-}
-
-void LocalizedText::OnDisable() {
-  TranslatedText::OnDisable();
-  LocalizationManager::OnResetLanguage.Remove(resetHandle_);
-  resetHandle_ = 0;
-}
-
-void LocalizedText::ChangeTranslationKey(const std::string& key, bool force) {
-  if (key == key_ && !force) return;
-  if (!LocalizationLibrary::HasTranslation(key)) {
-    GameSystem::Log("Cannot find key = " + key + " in key dictionary. Return null.", LogLevel::Error);
-    return;
-  }
-  GameSystem::Log(name() + " change translation key to " + key, LogLevel::Debug);
-  forceUpdateFont = true;
-  key_ = key;
-  hasContent_ = true;
-  RefreshTranslation();
-}
-
-void LocalizedText::ChangeTranslationKey(const std::string& key, const std::string& prefixText) {
-  prefix = prefixText;
-  ChangeTranslationKey(key, true);
-}
 
 void LocalizedText::ChangeTranslationKeyWithNativeText(const std::string& key, const std::string& literal, bool force) {
   if (LocalizationLibrary::HasTranslation(key)) {
@@ -71,18 +19,6 @@ void LocalizedText::ChangeTranslationKeyWithNativeText(const std::string& key, c
   } else {
     SetTextLocalized(literal);
   }
-}
-
-void LocalizedText::SetTextLocalized(const std::string& literal) {
-  key_.clear();
-  fallback_ = literal;
-  hasContent_ = true;
-  forceUpdateFont = true;
-  RefreshTranslation();
-}
-
-void LocalizedText::SetPrefixString(const std::string& text) {
-  prefix = text;
 }
 
 void LocalizedText::SetSuffixString(const std::string& text, bool updateNow) {
@@ -153,12 +89,6 @@ void LocalizedText::HandleOutline() {
   if (auto* t = Text()) t->SetBold(true);
 }
 
-void LocalizedText::PrintTextUpdate(bool print) {
-  if (print || printOnTextChange) {
-    GameSystem::Log(ParentName(*this) + " " + name() + " just update text.", LogLevel::Debug);
-  }
-}
-
 void LocalizedText::UpdateFont(bool print, bool force) {
   LocalizationManager* manager = LocalizationManager::instance.Get();
   if (!(force || forceUpdateFont || (manager && !fontUpdated_))) return;
@@ -183,7 +113,7 @@ void LocalizedText::UpdateFont(bool print, bool force) {
   }
   HandleOutline();
   PrintTextUpdate(print);
-  if (force) GameSystem::Log(ParentName(*this) + " " + name() + " force update font " + font, LogLevel::Debug);
+  if (force) LogForcedFont(font);
 }
 
 void LocalizedText::UpdateFontDefault() {

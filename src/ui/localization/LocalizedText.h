@@ -6,7 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Math.h"
-#include "ui/localization/LocalizationLibrary.h"
+#include "ui/localization/LocalizedTextBase.h"
 
 namespace engine {
 class Text;
@@ -14,27 +14,12 @@ class Text;
 
 // A UI text that follows the display language: it shows the translation of its key, or a literal
 // set by code, in the current language's font and material.
-class LocalizedText : public TranslatedText {
+class LocalizedText : public LocalizedTextBase {
  public:
   // The theme catalogue's default outline colour, taken by texts outlined in the scene.
   static constexpr engine::Color kDefaultOutlineColor = engine::Color::White();
 
-  // The UI text on the same object, found on first use and kept.
-  engine::Text* Text();
-  void SetText(engine::Text* text);
-
-  // Shows the key's translation; the same key again does nothing unless forced.
-  void ChangeTranslationKey(const std::string& key, bool force = false);
-  void ChangeTranslationKey(const std::string& key, const std::string& prefixText);
-  // A literal prefix would otherwise pick the bool overload.
-  void ChangeTranslationKey(const std::string& key, const char* prefixText) {
-    ChangeTranslationKey(key, std::string(prefixText));
-  }
   void ChangeTranslationKeyWithNativeText(const std::string& key, const std::string& literal, bool force = false);
-  // Shows the literal, also after language changes.
-  void SetTextLocalized(const std::string& literal);
-  // Shows at the next update.
-  void SetPrefixString(const std::string& text);
   void SetSuffixString(const std::string& text, bool updateNow);
   void UpdateSuffixImmediately(const std::string& newSuffix);
   // The theme's outline on or off, applied at once.
@@ -48,20 +33,10 @@ class LocalizedText : public TranslatedText {
   void UpdateFontDefault();
   bool fontUpdated() const { return fontUpdated_; }
 
-  void OnEnable() override;
-  void OnDisable() override;
-
-  // Scene data.
-  bool printOnTextChange = false;
-  engine::Event<> onTextUpdate;
-  bool isOutlined = false;
   // Set by the theme.
   bool isOutlinedByTheme = false;
   engine::Color outlineColorByTheme{1, 1, 1, 0};
-  std::string prefix;
   std::string suffix;
-  // Set once code changes the key or sets a literal; from then on every update re-applies the font.
-  bool forceUpdateFont = false;
 
  protected:
   // The library's own step: the translation with its tokens, else the English text or the literal.
@@ -69,15 +44,10 @@ class LocalizedText : public TranslatedText {
   void ApplyPrefix();
   void ApplySuffix();
   void HandleOutline();
-  void PrintTextUpdate(bool print);
-  void SetShownText(std::string text);
-  std::string ShownText();
 
-  engine::Ref<engine::Text> text_;
   bool fontUpdated_ = false;
   // The material's outline was put on the text by this component (so the regular one takes it off).
   bool outlineApplied_ = false;
-  engine::EventHandle resetHandle_ = 0;
 };
 
 // The general download popup's title: holds its text while the popup is open.
