@@ -271,9 +271,12 @@ engine::Routine LocalizationManager::RunFontLoad(FontAssetReference reference, F
   StartTimeout();
   load->timedOut = false;
   engine::Ref<LocalizationManager> self(this);
-  load->handle->OnCompleted([self, load](engine::AsyncOperation& op) {
+  // The handle keeps its callback, so the callback holds the load weakly: no cycle outlives both.
+  std::weak_ptr<FontLoad> weak = load;
+  load->handle->OnCompleted([self, weak](engine::AsyncOperation& op) {
     LocalizationManager* manager = self.Get();
-    if (!manager) return;
+    std::shared_ptr<FontLoad> load = weak.lock();
+    if (!manager || !load) return;
     manager->ResetTimeOut();
     if (load->reported) {
       // Already failed by the time limit: keep what arrived, for release at quit.
@@ -283,6 +286,7 @@ engine::Routine LocalizationManager::RunFontLoad(FontAssetReference reference, F
       }
       Log(kPrefix + " Downloading Font " + load->reference.ToString() + " completed after the time limit, kept",
           debugLogLevel);
+      std::erase(manager->lateFontLoads_, load);
       return;
     }
     if (!op.succeeded()) {
@@ -298,6 +302,8 @@ engine::Routine LocalizationManager::RunFontLoad(FontAssetReference reference, F
     if (Timeout()) {
       load->timedOut = true;
       FailFontLoad(*load, true);
+      // Still waited for: a late completion keeps its font.
+      lateFontLoads_.push_back(load);
       co_return;
     }
     if (onProgress) onProgress(load->handle->progress());

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -225,6 +226,8 @@ class LocalizationManager : public engine::Component {
 
  private:
   struct FontLoad;
+  // Loads that ran out of time and may still complete.
+  std::vector<std::shared_ptr<FontLoad>> lateFontLoads_;
   engine::Routine RunFontLoad(FontAssetReference reference, FontLoadCompletion onComplete, FontLoadProgress onProgress);
   void FailFontLoad(FontLoad& load, bool timedOut);
   const LocalizedData* DataOf(LocalizedLanguage language) const;
