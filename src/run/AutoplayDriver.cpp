@@ -94,7 +94,17 @@ void AutoplayDriver::Update() {
   const bool startState = std::find(starts.begin(), starts.end(), state) != starts.end();
   if (WatchForUnplayableSong(startState)) return;
   if (startState && run->readyForPlaying && !run->isPlaying) {
+    const double now = engine::Time::unscaledTime();
+    if (left_.down && right_.down && heldSince_ >= 0.0 && now - heldSince_ >= kRepressSeconds) {
+      for (Finger* f : {&left_, &right_}) {
+        f->down = false;
+        Queue(f->id, engine::PointerAction::Up, f->position);
+      }
+      heldSince_ = -1.0;
+      return;
+    }
     if (!left_.down || !right_.down) {
+      heldSince_ = now;
       for (Finger* f : {&left_, &right_}) {
         if (f->down) continue;
         f->position = Home(f == &left_);
@@ -103,6 +113,7 @@ void AutoplayDriver::Update() {
       }
       return;
     }
+    if (heldSince_ < 0.0) heldSince_ = now;
     // Fingers held from before input checking came on start nothing until they move.
     nudge_ = -nudge_;
     for (Finger* f : {&left_, &right_}) {
@@ -111,6 +122,7 @@ void AutoplayDriver::Update() {
     }
     return;
   }
+  heldSince_ = -1.0;
   if (state != GameState::Playing) return;
   Steer(left_, true);
   Steer(right_, false);

@@ -23,6 +23,9 @@ class AutoplayDriver : public engine::Component {
   // Before the song first plays, a start state this long (unscaled seconds) with no song loading
   // and none to play means the song's load failed: nothing will ever fall.
   static constexpr double kGiveUpSeconds = 2.0;
+  // Fingers held this long without the run starting lift and press again: a popup that took
+  // their first press (a download, an error) is gone by then, or will be on a later try.
+  static constexpr double kRepressSeconds = 1.0;
 
   engine::Ref<GameplaySceneManager> manager;
 
@@ -62,5 +65,7 @@ class AutoplayDriver : public engine::Component {
   int missNote_ = -1;
   int nudge_ = 1;
   double unplayableSince_ = -1.0;
+  // Real time since both fingers have been held waiting for the run to start.
+  double heldSince_ = -1.0;
   bool songPlayed_ = false;
 };

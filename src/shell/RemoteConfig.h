@@ -83,6 +83,8 @@ class RemoteConfig {
   static inline const std::string BUILDING_PRICING = "building_pricing";
   static inline const std::string CMP = "enable_cmp";
   static inline const std::string GDK_FORCE_UPDATE = "gdk_force_update";
+  // Where the downloadable songs are served from in place of the built-in address (no default).
+  static inline const std::string CONTENT_ORIGIN = "content_origin";
 
   // The fetch keeps its result this long unless the ReloadRemoteConfig setting is on.
   static constexpr std::int64_t kCacheExpirationSeconds = 24 * 60 * 60;

@@ -14,6 +14,7 @@
 #include "engine/net/WebRequest.h"
 #include "engine/storage/Paths.h"
 #include "shell/GameSystem.h"
+#include "shell/RemoteConfig.h"
 #include "track/chart/Wexo_MidiLoader.h"
 
 struct DownloadManager::Waiter {
@@ -189,6 +190,21 @@ DownloadManager::Download* DownloadManager::FindDownload(const std::string& targ
   return nullptr;
 }
 
+std::string DownloadManager::ContentAddress(const std::string& url) {
+  const std::string builtIn = kBuiltInOrigin;
+  if (url.rfind(builtIn, 0) != 0) return url;
+  std::string origin = RemoteConfig::GetStringConfig(RemoteConfig::CONTENT_ORIGIN);
+  if (origin.empty()) return url;
+  const bool web = origin.rfind("http://", 0) == 0 || origin.rfind("https://", 0) == 0;
+  // Only a plain address: no spaces, queries or fragments that would change what is fetched.
+  if (!web || origin.find_first_of(" \t\r\n?#") != std::string::npos) {
+    GameSystem::Log("content_origin refused (not an http or https origin): " + origin, LogLevel::Error);
+    return url;
+  }
+  if (origin.back() != '/') origin += '/';
+  return origin + url.substr(builtIn.size());
+}
+
 void DownloadManager::DownloadAudio(const std::string& url, const std::string& filePath, const std::string& requestId,
                                     AudioCompletion onComplete) {
   if (!engine::Reachability::IsReachable()) {
@@ -205,7 +221,7 @@ void DownloadManager::DownloadAudio(const std::string& url, const std::string& f
   }
   auto download = std::make_unique<Download>();
   download->audio = true;
-  download->url = url;
+  download->url = ContentAddress(url);
   download->targetPath = filePath;
   download->waiters.push_back(std::move(waiter));
   EnsureInstance()->Start(std::move(download));
@@ -223,7 +239,7 @@ void DownloadManager::DownloadFile(const std::string& url, const std::string& fi
     return;
   }
   auto download = std::make_unique<Download>();
-  download->url = url;
+  download->url = ContentAddress(url);
   download->targetPath = filePath;
   download->waiters.push_back(std::move(waiter));
   EnsureInstance()->Start(std::move(download));

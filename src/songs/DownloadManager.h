@@ -84,6 +84,12 @@ class DownloadManager : public engine::Component {
   static void CheckFolderExists(const std::string& folder);
   static std::string GetFullPathOnPlatform(const std::string& path);
 
+  // The songs' built-in address, which a "content_origin" remote value replaces.
+  static constexpr const char* kBuiltInOrigin = "https://songs.dravonquil.invalid/";
+  // The address a download really goes to: a built-in address moved to the content origin when
+  // one is configured (an http or https origin; anything else is refused and logged).
+  static std::string ContentAddress(const std::string& url);
+
   // Downloads an MP3 file to filePath and hands over its decoded clip; a file that does not decode
   // is deleted and null handed over.
   static void DownloadAudio(const std::string& url, const std::string& filePath, const std::string& requestId,
