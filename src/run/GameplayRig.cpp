@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "economy/ShopManager.h"
 #include "engine/GameObject.h"
 #include "engine/Prefabs.h"
 #include "engine/anim/SkeletonAnimation.h"
@@ -88,6 +90,16 @@ class CatSkeletonLoader : public engine::Component {
   bool WantsUpdate() const override { return false; }
   void Start() override {
     engine::Ref<CatSkeletonLoader> self(this);
+    // A cat chosen for a side (shop, result screen, rewards) is worn at once.
+    ShopManager::OnCharacterUpdated->Add(
+        [self](CharacterDataPtr cat, bool isLeft) {
+          CatSkeletonLoader* loader = self.Get();
+          if (!loader || !cat || !loader->skeleton_) return;
+          if (CatCharacter* side = (isLeft ? loader->leftCat : loader->rightCat).Get()) {
+            side->ShowSkeleton(loader->skeleton_, cat->skinName);
+          }
+        },
+        this);
     catList_ = engine::Resources::LoadTextAsync(GameplayRig::kCatListPath);
     catList_->OnCompleted([self](engine::AsyncOperation&) {
       if (CatSkeletonLoader* loader = self.Get()) loader->TryDress();
@@ -99,6 +111,8 @@ class CatSkeletonLoader : public engine::Component {
       if (CatSkeletonLoader* loader = self.Get()) loader->Parse();
     });
   }
+
+  void OnDestroy() override { ShopManager::OnCharacterUpdated->RemoveOwner(this); }
 
  private:
   void Parse() {
@@ -119,11 +133,19 @@ class CatSkeletonLoader : public engine::Component {
 
   void TryDress() {
     if (!parsed_ || !catList_ || !catList_->isDone() || !skeleton_) return;
-    const std::vector<std::string> skins = SkinNames();
+    const std::vector<std::string> skins = ShopSkinNames().value_or(SkinNames());
     const engine::Ref<CatCharacter> cats[] = {leftCat, rightCat};
     for (std::size_t i = 0; i < 2; ++i) {
       if (CatCharacter* cat = cats[i].Get()) cat->ShowSkeleton(skeleton_, i < skins.size() ? skins[i] : std::string());
     }
+  }
+  // The shop's cats in play, left then right, once its catalogue is loaded.
+  static std::optional<std::vector<std::string>> ShopSkinNames() {
+    if (!ShopManager::IsInitialized()) return std::nullopt;
+    const CharacterDataPtr left = ShopManager::leftCharacter.value();
+    const CharacterDataPtr right = ShopManager::rightCharacter.value();
+    if (!left || !right) return std::nullopt;
+    return std::vector<std::string>{left->skinName, right->skinName};
   }
   std::vector<std::string> SkinNames() const {
     std::vector<std::string> names;

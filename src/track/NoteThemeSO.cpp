@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "economy/ShopItemData.h"
+
 namespace {
 
 template <class List>
@@ -53,4 +55,36 @@ const NoteThemeSO& NoteThemeSO::Default() {
     return t;
   }();
   return theme;
+}
+
+NoteThemeSO NoteThemeSO::FromFood(const FoodNoteThemeData& food) {
+  const auto pictures = [](const std::vector<std::string>& names) {
+    std::vector<engine::SpritePtr> out;
+    out.reserve(names.size());
+    for (const std::string& name : names) {
+      out.push_back(engine::Sprite::Create(name, {}, {0.5f, 0.5f}, kDefaultFoodPixelsPerUnit));
+    }
+    return out;
+  };
+  const auto colour = [](const ItemColor& c) { return engine::Color{c.r, c.g, c.b, c.a}; };
+  NoteThemeSO t;
+  t.ShortNoteSprites = pictures(food.ShortNoteSprites);
+  t.HeavyShortNoteSprites = pictures(food.HeavyShortNoteSprites);
+  t.haveBaseLayer = food.haveBaseLayer;
+  t.baseOffset = food.baseOffset;
+  t.BaseLayerSprites = pictures(food.BaseLayerSprites);
+  t.PinkMidLayerSprites = pictures(food.PinkMidLayerSprites);
+  t.BrownMidLayerSprites = pictures(food.BrownMidLayerSprites);
+  t.haveTopLayer = food.haveTopLayer;
+  t.topOffset = food.topOffset;
+  t.TopLayerSprites = pictures(food.TopLayerSprites);
+  t.midLayerMode = food.midLayerMode >= 0 && food.midLayerMode <= 2
+                       ? static_cast<MidLayerGenerateMode>(food.midLayerMode)
+                       : MidLayerGenerateMode::StackingLayers;
+  t.numberBaseLayerSprite = food.numberBaseLayerSprite;
+  t.BrokenSprites = pictures(food.BrokenSprites);
+  t.BrownTextColor = colour(food.BrownTextColor);
+  t.PinkTextColor = colour(food.PinkTextColor);
+  t.StackingLayersOverlap = food.StackingLayersOverlap;
+  return t;
 }

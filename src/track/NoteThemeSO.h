@@ -6,6 +6,8 @@
 #include "engine/Prefabs.h"
 #include "engine/render/Sprite.h"
 
+struct FoodNoteThemeData;
+
 // A food theme: how food looks on the track. Lists are indexed by lane colour (0 Brown, 1 Pink)
 // unless said otherwise.
 struct NoteThemeSO {
@@ -44,4 +46,6 @@ struct NoteThemeSO {
 
   // The game's built-in food pictures.
   static const NoteThemeSO& Default();
+  // The look a shop food's record names; pictures that do not load stay empty.
+  static NoteThemeSO FromFood(const FoodNoteThemeData& food);
 };

@@ -8,14 +8,17 @@
 #include <tuple>
 #include <vector>
 
+#include "economy/ShopItemData.h"
+#include "economy/ShopManager.h"
+#include "engine/Log.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/json/JsonRecord.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "platform/headless/HeadlessHost.h"
 
-// The built-in item records (Resources/Data: "CharacterData", "FoodItemData", "ThemeItemData",
-// "ThemeDataAsset") read with the engine's JSON reader into plain records of their fields.
+// The built-in item records (Resources/Data: "CharacterData", "FoodItemData", "ThemeItemData") read
+// through the shop's record types, and "ThemeDataAsset" into plain records of its fields.
 namespace {
 
 struct ColorRecord {
@@ -25,147 +28,16 @@ struct ColorRecord {
                       engine::JsonField("b", &ColorRecord::b), engine::JsonField("a", &ColorRecord::a));
 };
 
-enum class Unlock {
-  Free = 0,
-  Currency = 1,
-  Ads = 2,
-  Progression = 3,
-  NotAvailable = 4,
-  DailyReward = 5,
-  RoomReward = 6,
-  EventAds = 8,
-  EventReward = 9,
-  None = 10
-};
+using Unlock = ItemUnlockType;
 
-struct ShopItemRecord {
-  std::string id;
-  int index = -1;
-  int itemType = -1;
-  bool enabled = false;
-  std::string title;
-  Unlock unlockType = Unlock::None;
-  int price = -1;
-  std::string previewImage;
-  std::string previewLocked;
-  std::string localizedKey;
-  static constexpr auto jsonFields = std::make_tuple(
-      engine::JsonField("id", &ShopItemRecord::id), engine::JsonField("index", &ShopItemRecord::index),
-      engine::JsonField("itemType", &ShopItemRecord::itemType), engine::JsonField("enabled", &ShopItemRecord::enabled),
-      engine::JsonField("title", &ShopItemRecord::title), engine::JsonField("unlockType", &ShopItemRecord::unlockType),
-      engine::JsonField("price", &ShopItemRecord::price),
-      engine::JsonField("previewImage", &ShopItemRecord::previewImage),
-      engine::JsonField("previewLocked", &ShopItemRecord::previewLocked),
-      engine::JsonField("localizedKey", &ShopItemRecord::localizedKey));
-};
-
-struct CharacterRecord : ShopItemRecord {
-  std::string sound;
-  std::string skeletonDataAsset;
-  std::string skinName;
-  ColorRecord feetColor{0, 0, 0, 0};
-  bool disabledOnIOS = true;
-  int groupIndex = -1;
-  std::string specialAction;
-  int floorNumber = -1;
-  static constexpr auto jsonFields =
-      std::tuple_cat(ShopItemRecord::jsonFields,
-                     std::make_tuple(engine::JsonField("sound", &CharacterRecord::sound),
-                                     engine::JsonField("skeletonDataAsset", &CharacterRecord::skeletonDataAsset),
-                                     engine::JsonField("skinName", &CharacterRecord::skinName),
-                                     engine::JsonField("feetColor", &CharacterRecord::feetColor),
-                                     engine::JsonField("disabledOnIOS", &CharacterRecord::disabledOnIOS),
-                                     engine::JsonField("groupIndex", &CharacterRecord::groupIndex),
-                                     engine::JsonField("specialAction", &CharacterRecord::specialAction),
-                                     engine::JsonField("floorNumber", &CharacterRecord::floorNumber)));
-};
-
-struct CharacterGroupRecord {
-  int groupIndex = -1;
-  std::string dataAsset;
-  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("groupIndex", &CharacterGroupRecord::groupIndex),
-                                                     engine::JsonField("dataAsset", &CharacterGroupRecord::dataAsset));
-};
-
-struct ListCharacterRecord {
-  std::vector<CharacterGroupRecord> groups;
-  std::vector<CharacterRecord> listItems;
-  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("groups", &ListCharacterRecord::groups),
-                                                     engine::JsonField("listItems", &ListCharacterRecord::listItems));
-};
-
-struct NoteThemeRecord {
-  std::vector<std::string> ShortNoteSprites, HeavyShortNoteSprites;
-  bool haveBaseLayer = true;
-  float baseOffset = 0;
-  std::vector<std::string> BaseLayerSprites, PinkMidLayerSprites, BrownMidLayerSprites;
-  bool haveTopLayer = false;
-  float topOffset = 0;
-  std::vector<std::string> TopLayerSprites;
-  int midLayerMode = -1;
-  float numberBaseLayerSprite = 0;
-  std::vector<std::string> BrokenSprites;
-  ColorRecord BrownTextColor, PinkTextColor;
-  bool StackingLayersOverlap = false;
-  static constexpr auto jsonFields =
-      std::make_tuple(engine::JsonField("ShortNoteSprites", &NoteThemeRecord::ShortNoteSprites),
-                      engine::JsonField("HeavyShortNoteSprites", &NoteThemeRecord::HeavyShortNoteSprites),
-                      engine::JsonField("haveBaseLayer", &NoteThemeRecord::haveBaseLayer),
-                      engine::JsonField("baseOffset", &NoteThemeRecord::baseOffset),
-                      engine::JsonField("BaseLayerSprites", &NoteThemeRecord::BaseLayerSprites),
-                      engine::JsonField("PinkMidLayerSprites", &NoteThemeRecord::PinkMidLayerSprites),
-                      engine::JsonField("BrownMidLayerSprites", &NoteThemeRecord::BrownMidLayerSprites),
-                      engine::JsonField("haveTopLayer", &NoteThemeRecord::haveTopLayer),
-                      engine::JsonField("topOffset", &NoteThemeRecord::topOffset),
-                      engine::JsonField("TopLayerSprites", &NoteThemeRecord::TopLayerSprites),
-                      engine::JsonField("midLayerMode", &NoteThemeRecord::midLayerMode),
-                      engine::JsonField("numberBaseLayerSprite", &NoteThemeRecord::numberBaseLayerSprite),
-                      engine::JsonField("BrokenSprites", &NoteThemeRecord::BrokenSprites),
-                      engine::JsonField("BrownTextColor", &NoteThemeRecord::BrownTextColor),
-                      engine::JsonField("PinkTextColor", &NoteThemeRecord::PinkTextColor),
-                      engine::JsonField("StackingLayersOverlap", &NoteThemeRecord::StackingLayersOverlap));
-};
-
-struct FoodRecord : ShopItemRecord {
-  NoteThemeRecord noteThemeData;
-  float stackOffset = 0;
-  std::string dishImage;
-  static constexpr auto jsonFields = std::tuple_cat(
-      ShopItemRecord::jsonFields, std::make_tuple(engine::JsonField("noteThemeData", &FoodRecord::noteThemeData),
-                                                  engine::JsonField("stackOffset", &FoodRecord::stackOffset),
-                                                  engine::JsonField("dishImage", &FoodRecord::dishImage)));
-};
-
-struct ListFoodRecord {
-  std::vector<FoodRecord> listItems;
-  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("listItems", &ListFoodRecord::listItems));
-};
-
-struct GamePlayObjectRecord {
-  std::string basketSprite, feetSprite, effectSprite;
-  static constexpr auto jsonFields =
-      std::make_tuple(engine::JsonField("basketSprite", &GamePlayObjectRecord::basketSprite),
-                      engine::JsonField("feetSprite", &GamePlayObjectRecord::feetSprite),
-                      engine::JsonField("effectSprite", &GamePlayObjectRecord::effectSprite));
-};
-
-struct ThemeRecord : ShopItemRecord {
-  GamePlayObjectRecord gamePlayObject;
-  std::string themeBackgroundTemplate;
-  bool isOnListShelf = false;
-  bool isOnSyncBarImage = false;
-  static constexpr auto jsonFields = std::tuple_cat(
-      ShopItemRecord::jsonFields,
-      std::make_tuple(engine::JsonField("gamePlayObject", &ThemeRecord::gamePlayObject),
-                      engine::JsonField("themeBackgroundTemplate", &ThemeRecord::themeBackgroundTemplate),
-                      engine::JsonField("isOnListShelf", &ThemeRecord::isOnListShelf),
-                      engine::JsonField("isOnSyncBarImage", &ThemeRecord::isOnSyncBarImage)));
-};
-
-struct ListThemeRecord {
-  std::vector<ThemeRecord> listItems;
-  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("listItems", &ListThemeRecord::listItems));
-};
+// Every field a record lists is written in the document, so no record leans on a default.
+template <class T>
+void ExpectEveryField(const engine::Json& record, const std::string& owner) {
+  ASSERT_TRUE(record.is_object()) << owner;
+  std::vector<const char*> names;
+  std::apply([&names](const auto&... field) { (names.push_back(field.name), ...); }, T::jsonFields);
+  for (const char* name : names) EXPECT_TRUE(record.contains(name)) << owner << " has no " << name;
+}
 
 struct ThemeComponentBase {
   virtual ~ThemeComponentBase() = default;
@@ -205,52 +77,7 @@ struct ListThemeDataAssetRecord {
                       engine::JsonField("outlineColorDefault", &ListThemeDataAssetRecord::outlineColorDefault));
 };
 
-// The fixed shop order of the cat ids.
-const std::vector<std::string> kCatOrder = {"Brown_Cat",
-                                            "White_Cat",
-                                            "Yellow_Cat",
-                                            "Cat_Bunny",
-                                            "Cat_Egg",
-                                            "Cat_Chicken",
-                                            "Wednesday_Cat",
-                                            "Frankenstein",
-                                            "Witch",
-                                            "Ghost",
-                                            "Enid_Cat",
-                                            "Smurf_Cat",
-                                            "Cat1_Orange",
-                                            "Cat1_Grey",
-                                            "Cat1_White2",
-                                            "American_Bobtail_Cat",
-                                            "Black_Cat",
-                                            "Cat1_Yellow",
-                                            "Santa_Cat",
-                                            "Reindeer_Cat",
-                                            "Elf_Cat",
-                                            "Japanese_Bobtail_Cat",
-                                            "Stray_Cat",
-                                            "Selkirk_Rex_Cat",
-                                            "Groom_Cat",
-                                            "Cupid_Cat",
-                                            "Bride_Cat",
-                                            "Scottish_Cat",
-                                            "Exotic_Shorthair_Cat",
-                                            "Siamese_Cat",
-                                            "Norwegian_Cat",
-                                            "Persian_Cat",
-                                            "Manul_Cat",
-                                            "Caracal_Cat",
-                                            "Egyptian_Mau",
-                                            "Summer_Cat_2",
-                                            "Cowboy_Cat",
-                                            "Chef_Cat",
-                                            "Summer_Cat",
-                                            "Pellin_Cat",
-                                            "Bat_Cat",
-                                            "Spider_Cat",
-                                            "Pirate_Cat",
-                                            "Ninja_Cat",
-                                            "Samurai_Cat"};
+const std::vector<std::string>& kCatOrder = ShopManager::characterOrdering;
 
 const std::vector<std::string> kThemeIds = {
     "Default", "theme_waterpark", "Christmas_Frozen", "Christmas_House", "Winter", "Spring", "Beach", "CommingSoon"};
@@ -298,10 +125,21 @@ class ItemRecordsTest : public ::testing::Test {
     for (const auto& n : names) ExpectPicture(owner, field, n);
   }
 
-  static void ExpectShopItem(const ShopItemRecord& item, int index, int itemType) {
+  // Reads the list asset and checks that each of its records writes every field of its type.
+  template <class List>
+  static List ReadList(const std::string& name) {
+    const List list = Read<List>(name);
+    const auto json = engine::Resources::LoadJson(engine::Resources::AssetPath(name));
+    if (!json || !json->contains("listItems")) return list;
+    using Item = typename decltype(List::listItems)::value_type;
+    for (const auto& record : (*json)["listItems"]) ExpectEveryField<Item>(record, name);
+    return list;
+  }
+
+  static void ExpectShopItem(const ShopItemData& item, int index, int itemType) {
     EXPECT_FALSE(item.id.empty());
     EXPECT_EQ(item.index, index) << item.id;
-    EXPECT_EQ(item.itemType, itemType) << item.id;
+    EXPECT_EQ(static_cast<int>(item.itemType), itemType) << item.id;
     EXPECT_TRUE(item.enabled) << item.id;
     EXPECT_FALSE(item.title.empty()) << item.id;
     EXPECT_FALSE(item.localizedKey.empty()) << item.id << ": no translation key for its name";
@@ -313,7 +151,7 @@ class ItemRecordsTest : public ::testing::Test {
 };
 
 TEST_F(ItemRecordsTest, CatsFollowTheShopOrderWithTheirSkinsPicturesAndSounds) {
-  const auto list = Read<ListCharacterRecord>("CharacterData");
+  const auto list = ReadList<ListCharacterData>("CharacterData");
   ASSERT_GE(list.listItems.size(), 12u);
   ASSERT_FALSE(list.groups.empty());
   const auto skeletonFile = engine::Resources::Locate(list.groups[0].dataAsset);
@@ -326,7 +164,7 @@ TEST_F(ItemRecordsTest, CatsFollowTheShopOrderWithTheirSkinsPicturesAndSounds) {
   size_t lastOrder = 0;
   bool pastOrder = false;
   for (size_t i = 0; i < list.listItems.size(); ++i) {
-    const CharacterRecord& cat = list.listItems[i];
+    const CharacterData& cat = list.listItems[i];
     ExpectShopItem(cat, static_cast<int>(i), 2);
     EXPECT_TRUE(ids.insert(cat.id).second) << "cat listed twice: " << cat.id;
     EXPECT_EQ(cat.id, cat.skinName);
@@ -369,19 +207,33 @@ TEST_F(ItemRecordsTest, CatsFollowTheShopOrderWithTheirSkinsPicturesAndSounds) {
   EXPECT_GE(kinds[Unlock::EventAds], 1);
 }
 
+TEST_F(ItemRecordsTest, TheShopLoadsTheBuiltInCatsInTheirOwnOrder) {
+  const auto list = ReadList<ListCharacterData>("CharacterData");
+  engine::Log::Capture log;
+  ShopManager::LoadCharacterData();
+  ShopManager::LoadFoodItemData();
+  ASSERT_EQ(ShopManager::CharacterData->size(), list.listItems.size());
+  for (size_t i = 0; i < list.listItems.size(); ++i) {
+    EXPECT_EQ(ShopManager::CharacterData.value()[i]->id, list.listItems[i].id);
+    EXPECT_EQ(log.Count("not found:" + list.listItems[i].id), 0) << list.listItems[i].id;
+  }
+  EXPECT_EQ(ShopManager::ListFoodData->size(), ReadList<ListFoodData>("FoodItemData").listItems.size());
+  EXPECT_EQ(ShopManager::CurrentFood()->id, "Default");
+}
+
 TEST_F(ItemRecordsTest, FoodsNameEveryPictureOfTheirNoteThemes) {
-  const auto list = Read<ListFoodRecord>("FoodItemData");
+  const auto list = ReadList<ListFoodData>("FoodItemData");
   ASSERT_GE(list.listItems.size(), 7u);
   std::set<int> modes;
   std::set<std::string> ids;
   int comingSoon = 0;
   for (size_t i = 0; i < list.listItems.size(); ++i) {
-    const FoodRecord& food = list.listItems[i];
+    const FoodItemData& food = list.listItems[i];
     ExpectShopItem(food, static_cast<int>(i), 3);
     EXPECT_TRUE(ids.insert(food.id).second) << "food listed twice: " << food.id;
     ExpectPicture(food.id, "dishImage", food.dishImage);
     EXPECT_GT(food.stackOffset, 0.0f) << food.id;
-    const NoteThemeRecord& t = food.noteThemeData;
+    const FoodNoteThemeData& t = food.noteThemeData;
     ExpectPictures(food.id, "ShortNoteSprites", t.ShortNoteSprites, 2);
     ExpectPictures(food.id, "HeavyShortNoteSprites", t.HeavyShortNoteSprites, 2);
     ExpectPictures(food.id, "BaseLayerSprites", t.BaseLayerSprites, 2);
@@ -422,10 +274,10 @@ TEST_F(ItemRecordsTest, EveryLongNoteBodyHasItsPictures) {
 }
 
 TEST_F(ItemRecordsTest, EveryNamedThemeLoadsWithItsPictures) {
-  const auto list = Read<ListThemeRecord>("ThemeItemData");
+  const auto list = ReadList<ListThemeData>("ThemeItemData");
   std::set<std::string> ids;
   for (size_t i = 0; i < list.listItems.size(); ++i) {
-    const ThemeRecord& theme = list.listItems[i];
+    const ThemeItemData& theme = list.listItems[i];
     ExpectShopItem(theme, static_cast<int>(i), 6);
     ids.insert(theme.id);
     ExpectPicture(theme.id, "gamePlayObject.basketSprite", theme.gamePlayObject.basketSprite);
@@ -443,15 +295,15 @@ TEST_F(ItemRecordsTest, EveryShopItemNamesItsOwnTranslationKey) {
   // The key of an item's name is "<kind>_name_<id>"; no two items share one, so each name can be
   // translated on its own (the texts of all keys are checked in TranslationsTest).
   std::map<std::string, std::string> owners;  // key -> "<resource> <id>"
-  const auto expect = [&owners](const ShopItemRecord& item, const std::string& resource, const std::string& kind) {
+  const auto expect = [&owners](const ShopItemData& item, const std::string& resource, const std::string& kind) {
     EXPECT_EQ(item.localizedKey, kind + "_name_" + item.id) << resource << " " << item.id;
     auto [at, inserted] = owners.emplace(item.localizedKey, resource + " " + item.id);
     EXPECT_TRUE(inserted) << resource << " " << item.id << " and " << at->second << " share the key "
                           << item.localizedKey;
   };
-  for (const auto& cat : Read<ListCharacterRecord>("CharacterData").listItems) expect(cat, "CharacterData", "cat");
-  for (const auto& food : Read<ListFoodRecord>("FoodItemData").listItems) expect(food, "FoodItemData", "food");
-  for (const auto& theme : Read<ListThemeRecord>("ThemeItemData").listItems) expect(theme, "ThemeItemData", "theme");
+  for (const auto& cat : ReadList<ListCharacterData>("CharacterData").listItems) expect(cat, "CharacterData", "cat");
+  for (const auto& food : ReadList<ListFoodData>("FoodItemData").listItems) expect(food, "FoodItemData", "food");
+  for (const auto& theme : ReadList<ListThemeData>("ThemeItemData").listItems) expect(theme, "ThemeItemData", "theme");
   EXPECT_GE(owners.size(), 12u + 7u + 8u);
 }
 

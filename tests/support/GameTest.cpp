@@ -32,3 +32,17 @@ void GameTest::StartEngine() {
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+void ShippedAssetsGameTest::SetUp() {
+  engine::Paths::SetAssetsPath(DRAVONQUIL_SOURCE_DIR "/assets");
+  GameTest::SetUp();
+}
+
+void ShippedAssetsGameTest::TearDown() {
+  GameTest::TearDown();
+  engine::Paths::SetAssetsPath("");
+}
+
+}  // namespace testsupport

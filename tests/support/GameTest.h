@@ -23,4 +23,11 @@ class GameTest : public ::testing::Test {
   std::unique_ptr<platform::HeadlessHost> host;
 };
 
+// The same on the assets the game ships with.
+class ShippedAssetsGameTest : public GameTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace testsupport

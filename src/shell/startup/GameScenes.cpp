@@ -7,6 +7,10 @@
 
 #include "economy/CurrencyManager.h"
 #include "economy/ScoresManager.h"
+#include "economy/ShopManager.h"
+#include "economy/ThemeManager.h"
+#include "economy/effects/EffectManager.h"
+#include "economy/themed/ThemeRoomBackground.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -56,14 +60,18 @@ class SplashStart : public engine::Component {
     // The service stands ready whenever the platform attached one; without it the defaults answer.
     if (engine::RemoteConfigService::HasBackend()) RemoteConfig::Initialize();
     CurrencyManager::Initialize();
+    ThemeManager::Initialize();
     AudioDeviceManager::Initialize();
     engine::StartRoutine(this, Run());
   }
 
  private:
   engine::Routine Run() {
+    // The shop loads its catalogue over its first frames, side by side with the song catalogue.
+    ShopManager::Create();
     SongManager::Initialize();
     co_await engine::WaitUntil([] { return SongManager::IsReady(); });
+    co_await engine::WaitUntil([] { return ShopManager::IsInitialized(); });
     GameSystem::LoadSceneAsync(SceneName::Main, nullptr, [](std::function<void()>) { GameSystem::GameStarted = true; });
   }
 };
@@ -89,12 +97,15 @@ void BuildSplash(engine::Scene&) {
   // Before the popups, so their texts start in the stored language.
   LocalizationManager::Create();
   PopupManager::Create();
+  // The reward overlay, kept across loads so that every later screen can fly rewards.
+  EffectManager::Create();
   LoadingManager::Initialize();
 }
 
-// The Default theme's room, behind everything, moved down so its counter meets the shelves under
-// the cats (the room is taller than the screen, so it still reaches the top). Only the part the
-// camera sees is drawn, in tiles: the software renderer skews the texture across triangles this large.
+// The room, behind everything, moved down so its counter meets the shelves under the cats (the
+// room is taller than the screen, so it still reaches the top). Only the part the camera sees is
+// drawn, in tiles: the software renderer skews the texture across triangles this large. Built in
+// the Default theme's picture; its theme component then shows the current theme's.
 constexpr const char* kRoomPicture = "Sprites/Themes/Default/Background";
 constexpr float kRoomPixelsPerUnit = 100.0f;
 constexpr float kRoomWidthPixels = 1080.0f;
@@ -130,6 +141,7 @@ void BuildRoom(const engine::Camera& camera) {
       picture->sortingOrder = kRoomSortingOrder;
     }
   }
+  room->AddComponent<ThemeRoomBackground>();
 }
 
 void BuildMain(engine::Scene&) {

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "economy/ScoresManager.h"
 #include "economy/ShopManager.h"
+#include "economy/ThemeManager.h"
 #include "engine/Shared.h"
 #include "run/BonusCoinRewardManager.h"
+#include "run/CatMovement.h"
 #include "run/GameplaySceneManager.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "services/AdsManager.h"
@@ -24,6 +27,8 @@
 #include "tower/BuildingManager.h"
 #include "track/EatableCollection.h"
 #include "track/EatableGenerator2.h"
+#include "track/LongNote.h"
+#include "track/NoteThemeSO.h"
 #include "track/SongPlayer.h"
 #include "ui/DownloadPopup.h"
 #include "ui/LoadingManager.h"
@@ -40,7 +45,16 @@ struct WiringState {
   bool wired = false;
   // Song loads asked of the scene's player, so that a load a newer one replaced stays quiet.
   std::uint64_t songRequests = 0;
+  // The note looks of the shop's foods, made on first use.
+  std::map<std::string, std::unique_ptr<NoteThemeSO>> foodThemes;
 };
+
+// The shop's current food, unless it is the catalogue's first: that one is the track's built-in look.
+FoodItemDataPtr ShopFoodWithOwnLook() {
+  FoodItemDataPtr food = ShopManager::CurrentFood();
+  if (!food || ShopManager::ListFoodData->empty() || ShopManager::ListFoodData->front() == food) return nullptr;
+  return food;
+}
 
 void LoadBuilding(std::function<void()> onComplete) {
   AnalyticsManager::LogButtonClick(ButtonID::Building);
@@ -159,6 +173,25 @@ SongManager::Completion TellPlayerOnFailure(SongManager::Completion onComplete, 
   };
 }
 
+// The notes wear the shop's current food.
+void WireFood() {
+  GameplaySceneTesterSetting::currentFoodSource = []() -> std::optional<GameplaySceneTesterSetting::CurrentFood> {
+    FoodItemDataPtr current = ShopManager::CurrentFood();
+    if (!current) return std::nullopt;
+    FoodItemDataPtr food = ShopFoodWithOwnLook();
+    if (!food) return GameplaySceneTesterSetting::CurrentFood{current->id, nullptr};
+    auto& themes = engine::StateOf<WiringState>().foodThemes;
+    std::unique_ptr<NoteThemeSO>& theme = themes[food->id];
+    if (!theme) theme = std::make_unique<NoteThemeSO>(NoteThemeSO::FromFood(food->noteThemeData));
+    return GameplaySceneTesterSetting::CurrentFood{food->id, theme.get()};
+  };
+  LongNote::currentFoodStackOffset = []() -> std::optional<float> {
+    FoodItemDataPtr food = ShopFoodWithOwnLook();
+    if (!food) return std::nullopt;
+    return food->stackOffset;
+  };
+}
+
 void WireCatalogue() {
   SongManager::Hooks& hooks = SongManager::hooks;
   hooks.loadSongForPlaying = [](const SongSource& song, SongManager::Completion onComplete, bool forceLoad) {
@@ -202,6 +235,10 @@ void WireCatalogue() {
     return player->GetSongTime();
   };
   GameSystem::testBannerKey = [] { AdsManager::TestShowBanner(true); };
+  ThemeManager::hooks->applyCatSprites = [](engine::SpritePtr basket, engine::SpritePtr feet,
+                                            engine::SpritePtr effect) {
+    CatMovement::InitBasketAndFeetSprite(std::move(basket), std::move(feet), std::move(effect));
+  };
 }
 
 // Remote configuration pushes its values up into the parts that take them.
@@ -237,5 +274,6 @@ void WireGame() {
   WireStateMachine();
   WireTrack();
   WireCatalogue();
+  WireFood();
   WireRemoteConfig();
 }

@@ -13,17 +13,7 @@ using GameState = StatesManager::GameState;
 
 namespace {
 
-class MenuMusicInGameTest : public testsupport::GameTest {
- protected:
-  void SetUp() override {
-    engine::Paths::SetAssetsPath(DRAVONQUIL_SOURCE_DIR "/assets");
-    GameTest::SetUp();
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    engine::Paths::SetAssetsPath("");
-  }
-};
+using MenuMusicInGameTest = testsupport::ShippedAssetsGameTest;
 
 TEST_F(MenuMusicInGameTest, TheFirstHomePlaysTheFirstTrackAndPlayPausesIt) {
   ASSERT_TRUE(host->LoadScene(kStartSceneName));
