@@ -283,19 +283,23 @@ TEST_F(EffectManagerTest, TheBlockerHoldsInputWhileIconsFlyAndLetsGoAfter) {
 TEST_F(EffectManagerTest, ZoomTransitionFadesOverOneAndAHalfSecondsAndScalesOverTwo) {
   struct Case {
     const char* name;
-    void (EffectManager::*play)();
+    bool in;
     float alpha;
     float scale;
   };
   const Case cases[] = {
-      {"in", &EffectManager::TransitionSceneOn, 1.0f, EffectTransition::kZoomInScale},
-      {"out", &EffectManager::TransitionSceneOff, 0.0f, EffectTransition::kZoomOutScale},
+      {"in", true, 1.0f, EffectTransition::kZoomInScale},
+      {"out", false, 0.0f, EffectTransition::kZoomOutScale},
   };
   EffectTransition* transition = effects->effectTransition.Get();
   engine::Image* picture = transition->background.Get();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    (effects->*c.play)();
+    if (c.in) {
+      effects->TransitionSceneOn();
+    } else {
+      effects->TransitionSceneOff();
+    }
     EXPECT_TRUE(transition->gameObject()->activeSelf());
     EXPECT_NEAR(picture->alpha(), 1.0f - c.alpha, 1e-4);
     host->StepSeconds(1.4);
