@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kLoadTargetMs = 5.0;
+constexpr double kLoadTargetMs = 0.5;
 
 // 20,000 lane notes on two tracks (one per cat), 500 mini windows, a special marker every 100
 // notes and a tempo change every 2,000 notes.

@@ -153,6 +153,45 @@ TEST_F(Bundles, WrongOrUnknownAssetsGiveNullWithAReason) {
   }
 }
 
+TEST_F(Bundles, ANameSharedByTypesFindsItsEntriesInManifestOrderAndMatchesCase) {
+  auto manifest = Manifest();
+  manifest["assets"].push_back({{"name", "Shared"}, {"type", "json"}, {"path", "themes.json"}});
+  manifest["assets"].push_back({{"name", "Shared"}, {"type", "text"}, {"path", "songs/list.json"}});
+  manifest["assets"].push_back({{"name", "Shared"}, {"type", "bytes"}, {"path", "songs/abc.mid"}});
+  auto bundle = AssetBundle::LoadFromFile(Write("shared", Files(manifest)));
+  ASSERT_TRUE(bundle);
+
+  auto text = bundle->LoadAsset<BundleTextAsset>("Shared");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, R"({"songs":["abc"]})");  // the first entry whose loader makes text
+  auto bytes = bundle->LoadAsset<BundleTextAsset>("Shared", "bytes");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->bytes().size(), 8u);
+  auto json = bundle->LoadAsset<BundleJsonAsset>("Shared");
+  ASSERT_TRUE(json);
+  EXPECT_EQ(json->data["themes"][0]["id"], 3);
+
+  struct Case {
+    std::function<bool()> loadIsNull;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {[&] { return !bundle->LoadAsset<FakeSprite>("Shared"); },
+       "Asset Shared in bundle gamecontents is of type bytes"},
+      {[&] { return !bundle->LoadAsset<BundleTextAsset>("shared"); }, "No asset shared in bundle"},
+      {[&] { return !bundle->LoadAsset<BundleTextAsset>("Shared ", "text"); }, "No asset Shared  in bundle"},
+      {[&] { return !bundle->LoadAsset<BundleTextAsset>("Shared", "sprite"); }, "No asset Shared in bundle"},
+  };
+  for (const auto& c : cases) {
+    host.log().Clear();
+    EXPECT_TRUE(c.loadIsNull()) << c.logged;
+    EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, c.logged)) << c.logged;
+  }
+  for (const char* name : {"Shared", "Icon", "ListUpdateSongData"}) EXPECT_TRUE(bundle->Contains(name)) << name;
+  for (const char* name : {"shared", "icon", "", "Ghost", "ListUpdateSongDat"})
+    EXPECT_FALSE(bundle->Contains(name)) << name;
+}
+
 TEST_F(Bundles, UnreadableContentIsNullAndLogged) {
   auto manifest = Manifest();
   auto files = Files(manifest);

@@ -110,9 +110,52 @@ TEST_F(HelperNoteFormatTest, OverlappingAndUnsortedWindowsAllCount) {
   const Case cases[] = {{999, false},  {1000, true}, {2500, true}, {4000, true},
                         {4001, false}, {5000, true}, {6000, true}, {6000.5, false}};
   for (const Case& c : cases) EXPECT_EQ(helper->IsInMiniWindow(c.t), c.mini) << c.t;
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c)
+    EXPECT_EQ(helper->IsInMiniWindow(c->t), c->mini) << c->t;
+  for (const double t : {5500.0, 999.0, 6000.0, 1000.0, 4001.0, 2500.0}) {
+    EXPECT_EQ(helper->IsInMiniWindow(t), t != 999.0 && t != 4001.0) << t;
+  }
   helper->ClearMiniTimeLimits();
   EXPECT_FALSE(helper->IsInMiniWindow(2500));
   EXPECT_TRUE(helper->miniNoteTimes().empty());
+}
+
+TEST_F(HelperNoteFormatTest, ListsChangedAfterWakeCountAtOnceAndValidNotesOnRebuild) {
+  const NoteData g8 = Note("G8");
+  EXPECT_EQ(helper->GetNoteFormat(g8).noteLane, LaneType::None);
+  helper->Lane2Notes = {"D8#", "G8"};
+  EXPECT_EQ(helper->GetNoteFormat(g8).noteLane, LaneType::Two);
+  EXPECT_EQ(helper->GetNoteType(g8), NoteType::None);  // not valid until the list is rebuilt
+  helper->RebuildValidNotes();
+  EXPECT_EQ(helper->GetNoteType(g8), NoteType::Short);
+  helper->signalNotes = {"G8"};
+  EXPECT_EQ(helper->GetNoteType(g8), NoteType::None);
+  EXPECT_EQ(helper->GetNoteLaneType(g8), LaneType::Two);
+  helper->Lane2Notes = {"D8#"};
+  EXPECT_EQ(helper->GetNoteLaneType(g8), LaneType::None);
+}
+
+TEST_F(HelperNoteFormatTest, LabelsAreMatchedAsWholeTextsEvenWhenNoNoteHasThem) {
+  helper->Lane1Notes = {"F8", "x", "E8#", "C08", "f8"};
+  helper->RebuildValidNotes();
+  struct Case {
+    const char* label;
+    LaneType lane;
+    NoteType type;
+  };
+  const Case cases[] = {
+      {"F8", LaneType::One, NoteType::Short},  {"x", LaneType::One, NoteType::Short},
+      {"E8#", LaneType::One, NoteType::Short}, {"C08", LaneType::One, NoteType::Short},
+      {"f8", LaneType::One, NoteType::Short},  {"F8 ", LaneType::None, NoteType::None},
+      {"F", LaneType::None, NoteType::None},   {"", LaneType::None, NoteType::None},
+      {"C8", LaneType::Four, NoteType::Short}, {"G10", LaneType::None, NoteType::None},
+      {"F8#", LaneType::None, NoteType::None}, {"xx", LaneType::None, NoteType::None},
+  };
+  for (const Case& c : cases) {
+    const HelperNoteFormat::NoteFormat format = helper->GetNoteFormat(Note(c.label));
+    EXPECT_EQ(format.noteLane, c.lane) << c.label;
+    EXPECT_EQ(format.noteType, c.type) << c.label;
+  }
 }
 
 TEST_F(HelperNoteFormatTest, ValidNotesAreSignalsThenLanesInOrder) {

@@ -116,6 +116,33 @@ TEST_F(MidiLoaderTest, LongFromHalfAQuarterNoteInTicks) {
   EXPECT_EQ(Wexo_MidiLoader::GetNoteLength(1000, 0), Wexo_MidiLoader::NoteLength::Sixteenth);
 }
 
+TEST(MidiChartRead, SpecialMarkersReachNotesAtTheirTimeOnEveryTrackBeforeAndAfterThem) {
+  MidiWriter w(1, 480);
+  const int first = w.AddTrack();
+  const int second = w.AddTrack();
+  w.Note(first, 0, 10, D8);
+  w.Note(first, 0, 10, F8);
+  w.Note(first, 240, 10, D8);
+  w.Note(first, 480, 10, C8);
+  w.Note(second, 0, 10, F8s);  // read after the first track's notes at its tick
+  w.Note(second, 0, 10, E8);
+  w.Note(second, 480, 10, F8s);
+  w.Note(second, 480, 10, F8s);
+  w.Note(second, 480, 10, E8);
+  const Bytes bytes = w.Bytes();
+  const Wexo_MidiLoader::ChartRead read = Wexo_MidiLoader::ReadChart(bytes);
+  ASSERT_TRUE(read.ok) << read.error;
+  std::vector<std::string> labels;
+  std::vector<bool> special;
+  for (const NoteData& n : read.notes) {
+    labels.push_back(n.noteLabel);
+    special.push_back(n.haveSpecialEffect);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"D8", "F8", "E8", "D8", "C8", "E8"}));
+  EXPECT_EQ(special, (std::vector<bool>{true, true, true, false, true, true}));
+  EXPECT_EQ(read.specialEffectTimes, (std::vector<double>{0.0, 500.0, 500.0}));
+}
+
 TEST_F(MidiLoaderTest, SpecialMarkerAppliesAtTheExactMillisecondOnly) {
   // A tick is half a millisecond: 2000 ticks a quarter at one quarter a second.
   MidiWriter w(1, 2000);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <set>
 
 #include "engine/Log.h"
 #include "engine/bundles/Crc32.h"
@@ -182,7 +181,9 @@ bool AssetBundle::Open(std::string bytes, std::optional<std::uint32_t> crc, std:
     reason = "bad manifest: no asset list";
     return false;
   }
-  std::set<std::pair<std::string, std::string>> seen;
+  assets_.reserve(list->size());
+  byName_.reserve(list->size());
+  nextOfSameName_.reserve(list->size());
   for (const auto& item : *list) {
     if (!item.is_object()) {
       reason = "bad manifest: an asset entry is not an object";
@@ -197,9 +198,14 @@ bool AssetBundle::Open(std::string bytes, std::optional<std::uint32_t> crc, std:
       reason = "the path of asset " + info.name + " escapes the bundle: " + info.path;
       return false;
     }
-    if (!seen.insert({info.name, info.type}).second) {
-      reason = "bad manifest: asset " + info.name + " of type " + info.type + " is listed twice";
-      return false;
+    auto named = byName_.find(info.name);
+    if (named != byName_.end()) {
+      for (size_t i = named->second.first; i != noEntry; i = nextOfSameName_[i]) {
+        if (assets_[i].type == info.type) {
+          reason = "bad manifest: asset " + info.name + " of type " + info.type + " is listed twice";
+          return false;
+        }
+      }
     }
     if (zip_name_locate(Zip(zip_), info.path.c_str(), 0) < 0) {
       reason = "asset " + info.name + " is missing from the bundle: " + info.path;
@@ -211,7 +217,15 @@ bool AssetBundle::Open(std::string bytes, std::optional<std::uint32_t> crc, std:
       reason = "asset " + info.name + ": " + sizeReason;
       return false;
     }
+    const size_t index = assets_.size();
     assets_.push_back(std::move(info));
+    nextOfSameName_.push_back(noEntry);
+    if (named == byName_.end()) {
+      byName_.emplace(assets_.back().name, NameEntries{index, index});
+    } else {
+      nextOfSameName_[named->second.last] = index;
+      named->second.last = index;
+    }
   }
   return true;
 }
@@ -294,8 +308,13 @@ std::optional<std::string> AssetBundle::ReadEntry(const std::string& path, std::
   return data;
 }
 
+size_t AssetBundle::FirstOfName(const std::string& assetName) const {
+  auto it = byName_.find(assetName);
+  return it == byName_.end() ? noEntry : it->second.first;
+}
+
 bool AssetBundle::Contains(const std::string& assetName) const {
-  return std::any_of(assets_.begin(), assets_.end(), [&](const BundleAssetInfo& a) { return a.name == assetName; });
+  return FirstOfName(assetName) != noEntry;
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
@@ -325,9 +344,9 @@ std::shared_ptr<void> AssetBundle::FindAndLoad(const std::string& assetName, std
   std::optional<size_t> chosen;
   std::string otherType;
   std::string unknownType;
-  for (size_t i = 0; i < assets_.size() && !chosen; ++i) {
+  for (size_t i = FirstOfName(assetName); i != noEntry && !chosen; i = nextOfSameName_[i]) {
     const auto& a = assets_[i];
-    if (a.name != assetName || (typeName && a.type != *typeName)) continue;
+    if (typeName && a.type != *typeName) continue;
     const auto* loader = BundleAssetLoaders::Find(a.type);
     if (!loader) {
       unknownType = a.type;

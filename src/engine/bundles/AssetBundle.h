@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/AsyncOperation.h"
@@ -88,6 +90,8 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   bool Open(std::string bytes, std::optional<std::uint32_t> crc, std::string& reason);
   bool CheckEntrySize(const std::string& path, std::string& reason) const;
   std::optional<std::string> ReadEntry(const std::string& path, std::string& reason) const;
+  // Manifest index of the first entry of that name, or noEntry.
+  size_t FirstOfName(const std::string& assetName) const;
   std::shared_ptr<void> FindAndLoad(const std::string& assetName, std::type_index type, const std::string* typeName);
   std::shared_ptr<void> LoadTyped(const std::string& assetName, std::type_index type, const std::string* typeName);
 
@@ -103,7 +107,16 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   Hash128 hash_;
   std::uint32_t crc_ = 0;
   std::vector<BundleAssetInfo> assets_;
-  std::map<size_t, Loaded> loaded_;  // by index in assets_
+  // The first and last entry of each name, keyed by views of the names in assets_, which is
+  // reserved once and never grows past that, so the views stay valid.
+  struct NameEntries {
+    size_t first;
+    size_t last;
+  };
+  std::unordered_map<std::string_view, NameEntries> byName_;
+  static constexpr size_t noEntry = static_cast<size_t>(-1);
+  std::vector<size_t> nextOfSameName_;  // by index in assets_, in manifest order; noEntry ends a name
+  std::map<size_t, Loaded> loaded_;     // by index in assets_
 };
 
 // Loading a bundle on a later frame: from a file, or from an address through the cache.

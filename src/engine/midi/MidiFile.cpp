@@ -64,9 +64,35 @@ struct RawTempo {
   std::uint32_t microsecondsPerQuarter;
 };
 
+// A note as a track holds it, before the tracks are merged and timed; small, so reading and
+// merging move few bytes.
+struct RawNote {
+  std::int64_t startTick;
+  std::int64_t lengthTicks;
+  int next;  // the next pending note of the same key (a track-local index), or -1
+  std::uint8_t noteNumber;
+  std::uint8_t velocity;
+  std::uint8_t channel;
+};
+
+// One track's notes in raw: [begin, end), in start order since a track's ticks never go back.
+struct Run {
+  std::size_t begin;
+  std::size_t end;
+  int track;
+};
+
 // One formula for every tick, so events at the same tick get the very same time.
 double MsAt(const MidiTempo& segment, std::int64_t tick, int ppq) {
   return segment.ms + static_cast<double>(tick - segment.tick) * segment.microsecondsPerQuarter / (1000.0 * ppq);
+}
+
+// The segment in force at tick, the one TickToMs uses, looked for from a segment at or before tick.
+std::size_t SegmentFrom(const std::vector<MidiTempo>& map, std::size_t from, std::int64_t tick) {
+  if (from + 1 == map.size() || map[from + 1].tick > tick) return from;
+  auto it = std::upper_bound(map.begin() + static_cast<std::ptrdiff_t>(from) + 1, map.end(), tick,
+                             [](std::int64_t t, const MidiTempo& s) { return t < s.tick; });
+  return static_cast<std::size_t>(it - map.begin()) - 1;
 }
 
 std::string Hex(std::uint32_t value) {
@@ -80,8 +106,9 @@ std::string Hex(std::uint32_t value) {
 // Reads the track chunks of one file into notes and tempo events.
 class Reader {
  public:
-  Reader(std::span<const std::uint8_t> bytes, std::vector<MidiNote>& notes, std::vector<RawTempo>& tempos)
-      : notes_(notes), tempos_(tempos) {
+  Reader(std::span<const std::uint8_t> bytes, std::vector<RawNote>& notes, std::vector<Run>& runs,
+         std::vector<RawTempo>& tempos)
+      : notes_(notes), runs_(runs), tempos_(tempos) {
     file_.begin = bytes.data();
     file_.pos = bytes.data();
     file_.end = bytes.data() + bytes.size();
@@ -147,7 +174,6 @@ class Reader {
 
   bool ReadTrack(Cursor c, int track) {
     const std::size_t trackBase = notes_.size();
-    next_.clear();
     std::int64_t tick = 0;
     std::uint8_t running = 0;
     while (c.Left() > 0) {
@@ -192,42 +218,36 @@ class Reader {
       if (!c.Byte(second)) return FailAt(c, track, "truncated channel event");
       if (second & 0x80) return FailAt(c, track, "status byte " + Hex(second) + " where data was expected");
       if (kind == 0x90 && second > 0) {
-        Open(tick, channel, first, second, track, trackBase);
+        Open(tick, channel, first, second, trackBase);
       } else if (kind == 0x80 || kind == 0x90) {
         Close(tick, channel, first, trackBase);
       }
     }
     // Notes still sounding end with their track.
     for (int key : touched_) {
-      for (int i = heads_[key]; i >= 0; i = next_[i]) {
-        MidiNote& n = notes_[trackBase + i];
+      for (int i = heads_[key]; i >= 0; i = notes_[trackBase + i].next) {
+        RawNote& n = notes_[trackBase + i];
         n.lengthTicks = tick - n.startTick;
       }
       heads_[key] = -1;
       tails_[key] = -1;
     }
     touched_.clear();
+    if (notes_.size() > trackBase) runs_.push_back({trackBase, notes_.size(), track});
     lengthTicks_ = std::max(lengthTicks_, tick);
     return true;
   }
 
   // Same-pitch notes on one channel pair first in, first out.
-  void Open(std::int64_t tick, int channel, int note, int velocity, int track, std::size_t trackBase) {
+  void Open(std::int64_t tick, int channel, std::uint8_t note, std::uint8_t velocity, std::size_t trackBase) {
     const int key = channel * 128 + note;
     const int local = static_cast<int>(notes_.size() - trackBase);
-    MidiNote n;
-    n.startTick = tick;
-    n.noteNumber = note;
-    n.velocity = velocity;
-    n.channel = channel;
-    n.track = track;
-    notes_.push_back(n);
-    next_.push_back(-1);
+    notes_.push_back({tick, 0, -1, note, velocity, static_cast<std::uint8_t>(channel)});
     if (heads_[key] < 0) {
       heads_[key] = local;
       touched_.push_back(key);
     } else {
-      next_[tails_[key]] = local;
+      notes_[trackBase + tails_[key]].next = local;
     }
     tails_[key] = local;
   }
@@ -236,23 +256,56 @@ class Reader {
     const int key = channel * 128 + note;
     const int local = heads_[key];
     if (local < 0) return;  // a note-off with nothing sounding
-    MidiNote& n = notes_[trackBase + local];
+    RawNote& n = notes_[trackBase + local];
     n.lengthTicks = tick - n.startTick;
-    heads_[key] = next_[local];
+    heads_[key] = n.next;
     if (heads_[key] < 0) tails_[key] = -1;
   }
 
   Cursor file_;
-  std::vector<MidiNote>& notes_;
+  std::vector<RawNote>& notes_;
+  std::vector<Run>& runs_;
   std::vector<RawTempo>& tempos_;
   std::string error_;
   std::int64_t lengthTicks_ = 0;
-  // Pending note-ons per key, as a linked list through next_ (indices local to the track).
+  // Pending note-ons per key, as a linked list through RawNote::next.
   std::array<int, kKeys> heads_;
   std::array<int, kKeys> tails_;
-  std::vector<int> next_;
   std::vector<int> touched_;
 };
+
+// The runs merged by start tick; at one tick the earlier run (the earlier track) goes first. A
+// heap of runs keeps many-track files cheap.
+template <class Emit>
+void MergeRuns(const std::vector<RawNote>& notes, std::vector<Run>& runs, Emit emit) {
+  // runs[r].begin is the run's next note; a run leaves the heap once it is used up.
+  auto after = [&](std::size_t a, std::size_t b) {
+    const std::int64_t ta = notes[runs[a].begin].startTick, tb = notes[runs[b].begin].startTick;
+    return ta != tb ? ta > tb : a > b;
+  };
+  std::vector<std::size_t> heap(runs.size());
+  for (std::size_t r = 0; r < runs.size(); ++r) heap[r] = r;
+  std::make_heap(heap.begin(), heap.end(), after);
+  while (!heap.empty()) {
+    Run& run = runs[heap.front()];
+    emit(notes[run.begin], run.track);
+    if (++run.begin == run.end) {
+      std::pop_heap(heap.begin(), heap.end(), after);
+      heap.pop_back();
+      continue;
+    }
+    // Only the top changed: sift it down.
+    std::size_t i = 0;
+    for (;;) {
+      std::size_t child = 2 * i + 1;
+      if (child >= heap.size()) break;
+      if (child + 1 < heap.size() && after(heap[child], heap[child + 1])) ++child;
+      if (!after(heap[i], heap[child])) break;
+      std::swap(heap[i], heap[child]);
+      i = child;
+    }
+  }
+}
 
 }  // namespace
 
@@ -264,7 +317,11 @@ bool MidiFile::Load(std::span<const std::uint8_t> bytes) {
   Clear();
   try {
     std::vector<RawTempo> tempos;
-    Reader reader(bytes, notes_, tempos);
+    std::vector<RawNote> raw;
+    std::vector<Run> runs;
+    // A note is two events of about four bytes each; a denser file only grows the buffer once more.
+    raw.reserve(bytes.size() / 8);
+    Reader reader(bytes, raw, runs, tempos);
     int format = 0, tracks = 0, ppq = 0;
     if (!reader.ReadHeader(format, tracks, ppq) || !reader.ReadTracks(tracks)) return Fail(reader.error());
     format_ = format;
@@ -272,11 +329,6 @@ bool MidiFile::Load(std::span<const std::uint8_t> bytes) {
     ppq_ = ppq;
     lengthTicks_ = reader.lengthTicks();
 
-    // Tracks were read one after another; merge them by start tick.
-    auto byStart = [](const MidiNote& a, const MidiNote& b) { return a.startTick < b.startTick; };
-    if (!std::is_sorted(notes_.begin(), notes_.end(), byStart)) {
-      std::stable_sort(notes_.begin(), notes_.end(), byStart);
-    }
     std::stable_sort(tempos.begin(), tempos.end(),
                      [](const RawTempo& a, const RawTempo& b) { return a.tick < b.tick; });
     tempoMap_.push_back({0, kDefaultTempo, 0.0});
@@ -287,12 +339,22 @@ bool MidiFile::Load(std::span<const std::uint8_t> bytes) {
         tempoMap_.push_back({t.tick, t.microsecondsPerQuarter, TickToMs(t.tick)});
       }
     }
+    // Tracks were read one after another; merge them by start tick and time each note on the way.
+    notes_.reserve(raw.size());
     std::size_t segment = 0;
-    for (MidiNote& n : notes_) {
-      while (segment + 1 < tempoMap_.size() && tempoMap_[segment + 1].tick <= n.startTick) ++segment;
-      n.startMs = MsAt(tempoMap_[segment], n.startTick, ppq_);
-      n.endMs = TickToMs(n.startTick + n.lengthTicks);
-    }
+    MergeRuns(raw, runs, [&](const RawNote& r, int track) {
+      while (segment + 1 < tempoMap_.size() && tempoMap_[segment + 1].tick <= r.startTick) ++segment;
+      MidiNote& n = notes_.emplace_back();
+      n.startTick = r.startTick;
+      n.lengthTicks = r.lengthTicks;
+      n.startMs = MsAt(tempoMap_[segment], r.startTick, ppq_);
+      const std::int64_t endTick = r.startTick + r.lengthTicks;
+      n.endMs = MsAt(tempoMap_[SegmentFrom(tempoMap_, segment, endTick)], endTick, ppq_);
+      n.noteNumber = r.noteNumber;
+      n.velocity = r.velocity;
+      n.channel = r.channel;
+      n.track = track;
+    });
   } catch (const std::exception& e) {
     return Fail(std::string("out of memory: ") + e.what());
   }

@@ -1,14 +1,53 @@
 #include "track/chart/HelperNoteFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "engine/Singleton.h"
 #include "track/chart/NoteData.h"
+#include "track/chart/Wexo_MidiLoader.h"
 
 namespace {
 
-bool Holds(const std::vector<std::string>& list, const std::string& label) {
+bool Holds(const std::vector<std::string>& list, std::string_view label) {
   return HelperNoteFormat::LabelIn(list, label);
+}
+
+// A text of up to four characters and its length as one number, so a label is checked with one
+// comparison; longer text gives 0, as the empty text does.
+std::uint64_t PackLabel(std::string_view label) {
+  if (label.size() > 4) return 0;
+  std::uint64_t packed = label.size();
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    packed |= std::uint64_t{static_cast<unsigned char>(label[i])} << (8 * (i + 1));
+  }
+  return packed;
+}
+
+// The note number whose chart label this is, or -1 for any other text.
+int NoteNumberOfLabel(std::string_view label) {
+  static const std::array<std::uint64_t, 128> kPacked = [] {
+    std::array<std::uint64_t, 128> packed{};
+    for (int n = 0; n < 128; ++n) packed[static_cast<std::size_t>(n)] = PackLabel(Wexo_MidiLoader::GetNoteLabel(n));
+    return packed;
+  }();
+  static constexpr int kSteps[] = {9, 11, 0, 2, 4, 5, 7};  // A to G, from C
+  const std::size_t size = label.size();
+  if (size < 2 || size > 4) return -1;
+  const unsigned letter = static_cast<unsigned>(label[0] - 'A');
+  if (letter > 6) return -1;
+  // A letter, the octave (0 to 10), then '#' for a sharp; the packed label has the last word.
+  std::size_t i = 2;
+  unsigned octave = static_cast<unsigned>(label[1] - '0');
+  if (size >= 3 && label[1] == '1' && label[2] == '0') {
+    octave = 10;
+    i = 3;
+  }
+  if (octave > 10) return -1;
+  const int n = static_cast<int>(octave) * 12 + kSteps[letter] + (i < size && label[i] == '#' ? 1 : 0);
+  if (n > 127) return -1;
+  return kPacked[static_cast<std::size_t>(n)] == PackLabel(label) ? n : -1;
 }
 
 }  // namespace
@@ -30,26 +69,66 @@ void HelperNoteFormat::Awake() {
 }
 
 void HelperNoteFormat::RebuildValidNotes() {
-  allValidNotes = signalNotes;
+  std::vector<std::string> all = signalNotes.labels();
   for (const auto* lane : {&Lane1Notes, &Lane1_5Notes, &Lane2Notes, &Lane3Notes, &Lane3_5Notes, &Lane4Notes}) {
-    allValidNotes.insert(allValidNotes.end(), lane->begin(), lane->end());
+    all.insert(all.end(), lane->begin(), lane->end());
   }
+  allValidNotes = std::move(all);
 }
 
 HelperNoteFormat::NoteFormat HelperNoteFormat::GetNoteFormat(const NoteData& note, NoteType type) const {
+  const LabelClass labelClass = ClassOf(note.noteLabel);
   NoteFormat format;
-  format.noteType = type == NoteType::Short ? NoteType::Short : GetNoteType(note);
+  format.noteType = type == NoteType::Short ? NoteType::Short : TypeOf(note, labelClass);
   format.noteVelocity = GetNoteVelocity(note);
-  format.noteLane = GetNoteLaneType(note);
+  format.noteLane = labelClass.lane;
   return format;
 }
 
 HelperNoteFormat::NoteType HelperNoteFormat::GetNoteType(const NoteData& note) const {
-  if (!Holds(allValidNotes, note.noteLabel) || Holds(signalNotes, note.noteLabel)) return NoteType::None;
+  return TypeOf(note, ClassOf(note.noteLabel));
+}
+
+HelperNoteFormat::NoteType HelperNoteFormat::TypeOf(const NoteData& note, const LabelClass& labelClass) const {
+  if (!labelClass.valid) return NoteType::None;
   if (note.haveSpecialEffect) return NoteType::Special;
   if (note.isLong) return NoteType::Long;
   if (IsInMiniWindow(note.timeSinceMidiPlayed)) return NoteType::Mini;
   return NoteType::Short;
+}
+
+HelperNoteFormat::LabelClass HelperNoteFormat::ClassOf(const std::string& label) const {
+  const int n = NoteNumberOfLabel(label);
+  if (n < 0) return ClassOfLabel(label);
+  const std::uint64_t changes = LabelListChanges();
+  if (!labelClassesBuilt_ || changes != labelClassesChanges_) {
+    for (int i = 0; i < 128; ++i) {
+      labelClasses_[static_cast<std::size_t>(i)] = ClassOfLabel(Wexo_MidiLoader::GetNoteLabel(i));
+    }
+    labelClassesChanges_ = changes;
+    labelClassesBuilt_ = true;
+  }
+  return labelClasses_[static_cast<std::size_t>(n)];
+}
+
+HelperNoteFormat::LabelClass HelperNoteFormat::ClassOfLabel(std::string_view label) const {
+  LabelClass labelClass;
+  labelClass.valid = Holds(allValidNotes, label) && !Holds(signalNotes, label);
+  const std::vector<std::string>* lanes[] = {&Lane1Notes.labels(), &Lane1_5Notes.labels(), &Lane2Notes.labels(),
+                                             &Lane3Notes.labels(), &Lane3_5Notes.labels(), &Lane4Notes.labels()};
+  for (int i = 0; i < 6; ++i) {
+    if (Holds(*lanes[i], label)) {
+      labelClass.lane = static_cast<LaneType>(i);
+      break;
+    }
+  }
+  return labelClass;
+}
+
+// Every assignment adds one to its list's count, so the sum moves with any change.
+std::uint64_t HelperNoteFormat::LabelListChanges() const {
+  return Lane1Notes.changes() + Lane1_5Notes.changes() + Lane2Notes.changes() + Lane3Notes.changes() +
+         Lane3_5Notes.changes() + Lane4Notes.changes() + signalNotes.changes() + allValidNotes.changes();
 }
 
 HelperNoteFormat::Velocity HelperNoteFormat::GetNoteVelocity(const NoteData& note) {
@@ -60,12 +139,7 @@ HelperNoteFormat::Velocity HelperNoteFormat::GetNoteVelocity(const NoteData& not
 }
 
 HelperNoteFormat::LaneType HelperNoteFormat::GetNoteLaneType(const NoteData& note) const {
-  const std::vector<std::string>* lanes[] = {&Lane1Notes, &Lane1_5Notes, &Lane2Notes,
-                                             &Lane3Notes, &Lane3_5Notes, &Lane4Notes};
-  for (int i = 0; i < 6; ++i) {
-    if (Holds(*lanes[i], note.noteLabel)) return static_cast<LaneType>(i);
-  }
-  return LaneType::None;
+  return ClassOf(note.noteLabel).lane;
 }
 
 void HelperNoteFormat::AddMiniTimeLimits(double startMilliseconds, double endMilliseconds) {
@@ -80,11 +154,25 @@ void HelperNoteFormat::ClearMiniTimeLimits() {
 
 bool HelperNoteFormat::IsInMiniWindow(double t) const {
   if (windowsDirty_) SortWindows();
-  // The last window that starts at or before t; any window up to it that ends at or after t holds t.
-  auto it = std::upper_bound(sortedWindows_.begin(), sortedWindows_.end(), t,
-                             [](double time, const MiniNoteTimeLimit& w) { return time < w.startMilliseconds; });
-  if (it == sortedWindows_.begin()) return false;
-  return maxEnds_[static_cast<std::size_t>(it - sortedWindows_.begin()) - 1] >= t;
+  // k windows start at or before t; any of them that ends at or after t holds t. The search starts
+  // where the last one ended, as notes come in time order.
+  auto startsAfter = [](double time, const MiniNoteTimeLimit& w) { return time < w.startMilliseconds; };
+  const auto first = sortedWindows_.begin();
+  const std::size_t count = sortedWindows_.size();
+  std::size_t k = std::min(windowHint_, count);
+  if (k < count && !startsAfter(t, sortedWindows_[k])) {
+    ++k;
+    if (k < count && !startsAfter(t, sortedWindows_[k])) {
+      k = static_cast<std::size_t>(
+          std::upper_bound(first + static_cast<std::ptrdiff_t>(k) + 1, sortedWindows_.end(), t, startsAfter) - first);
+    }
+  } else if (k > 0 && startsAfter(t, sortedWindows_[k - 1])) {
+    k = static_cast<std::size_t>(std::upper_bound(first, first + static_cast<std::ptrdiff_t>(k) - 1, t, startsAfter) -
+                                 first);
+  }
+  windowHint_ = k;
+  if (k == 0) return false;
+  return maxEnds_[k - 1] >= t;
 }
 
 void HelperNoteFormat::SortWindows() const {
@@ -98,6 +186,7 @@ void HelperNoteFormat::SortWindows() const {
     maxEnd = i == 0 ? sortedWindows_[i].endMilliseconds : std::max(maxEnd, sortedWindows_[i].endMilliseconds);
     maxEnds_[i] = maxEnd;
   }
+  windowHint_ = 0;
   windowsDirty_ = false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Shared.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
+#include "track/chart/NoteLabelList.h"
 
 class NoteData;
 
@@ -43,16 +46,16 @@ class HelperNoteFormat : public engine::Component {
   static constexpr float VELOCITY_NORMAL_MAX = 0.8f;
 
   // Label lists; the scene may set others before the component wakes.
-  std::vector<std::string> Lane1Notes{"F8"};
-  std::vector<std::string> Lane1_5Notes{"E8"};
-  std::vector<std::string> Lane2Notes{"D8#"};
-  std::vector<std::string> Lane3Notes{"D8"};
-  std::vector<std::string> Lane3_5Notes{"C8#"};
-  std::vector<std::string> Lane4Notes{"C8"};
-  std::vector<std::string> signalNotes{"A7", "A7#"};
+  NoteLabelList Lane1Notes{"F8"};
+  NoteLabelList Lane1_5Notes{"E8"};
+  NoteLabelList Lane2Notes{"D8#"};
+  NoteLabelList Lane3Notes{"D8"};
+  NoteLabelList Lane3_5Notes{"C8#"};
+  NoteLabelList Lane4Notes{"C8"};
+  NoteLabelList signalNotes{"A7", "A7#"};
   std::string specialNoteLabel = "F8#";
   // Rebuilt on wake: signalNotes, then the six lane lists in lane order.
-  std::vector<std::string> allValidNotes;
+  NoteLabelList allValidNotes;
 
   // The scene's instance (the first to wake), or null.
   static constexpr engine::Shared<&State::instance> instance{};
@@ -79,11 +82,28 @@ class HelperNoteFormat : public engine::Component {
   static bool LabelIn(const std::vector<std::string>& list, std::string_view label);
 
  private:
+  // What the label lists make of one label.
+  struct LabelClass {
+    bool valid = false;  // in allValidNotes and not a signal
+    LaneType lane = LaneType::None;
+  };
+
+  NoteType TypeOf(const NoteData& note, const LabelClass& labelClass) const;
+  LabelClass ClassOf(const std::string& label) const;
+  LabelClass ClassOfLabel(std::string_view label) const;
+  std::uint64_t LabelListChanges() const;
   void SortWindows() const;
+
+  // The class of every note number's label, rebuilt when a label list has changed since.
+  mutable std::array<LabelClass, 128> labelClasses_{};
+  mutable std::uint64_t labelClassesChanges_ = 0;
+  mutable bool labelClassesBuilt_ = false;
 
   std::vector<MiniNoteTimeLimit> miniNoteTimes_;
   // Windows by start with the running maximum of their ends, so a lookup is one binary search.
   mutable std::vector<MiniNoteTimeLimit> sortedWindows_;
   mutable std::vector<double> maxEnds_;
   mutable bool windowsDirty_ = false;
+  // Where the last lookup landed: notes are mostly asked for in time order.
+  mutable std::size_t windowHint_ = 0;
 };

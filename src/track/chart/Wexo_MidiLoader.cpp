@@ -1,6 +1,10 @@
 #include "track/chart/Wexo_MidiLoader.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Format.h"
 #include "engine/Log.h"
@@ -25,6 +29,38 @@ ChartState& Chart() {
   return engine::StateOf<ChartState>();
 }
 
+// "C0" for 0 up to "G10" for 127; built once, as every chart note asks for its label.
+const std::vector<std::string>& NoteLabels() {
+  static const std::vector<std::string> labels = [] {
+    static constexpr const char* kPitches[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    std::vector<std::string> all;
+    for (int n = 0; n < 128; ++n) {
+      const std::string pitch = kPitches[n % 12];
+      all.push_back(pitch.substr(0, 1) + std::to_string(n / 12) + pitch.substr(1));
+    }
+    return all;
+  }();
+  return labels;
+}
+
+enum class ChartMark : std::uint8_t { Note, MiniWindow, SpecialEffect };
+
+ChartMark MarkOfLabel(std::string_view label) {
+  if (HelperNoteFormat::LabelIn(Wexo_MidiLoader::miniSignals, label)) return ChartMark::MiniWindow;
+  if (HelperNoteFormat::LabelIn(Wexo_MidiLoader::specialEffectSignals, label)) return ChartMark::SpecialEffect;
+  return ChartMark::Note;
+}
+
+// The signal lists are fixed, so what each note number marks is worked out once.
+const std::array<ChartMark, 128>& ChartMarks() {
+  static const std::array<ChartMark, 128> marks = [] {
+    std::array<ChartMark, 128> all{};
+    for (int n = 0; n < 128; ++n) all[static_cast<std::size_t>(n)] = MarkOfLabel(NoteLabels()[n]);
+    return all;
+  }();
+  return marks;
+}
+
 void EmptyChart() {
   Chart().notes.clear();
   Chart().specialEffectTimes.clear();
@@ -39,18 +75,8 @@ void Wexo_MidiLoader::Awake() {
 }
 
 std::string Wexo_MidiLoader::GetNoteLabel(int noteNumber) {
-  // Built once: every chart note asks for its label.
-  static const std::vector<std::string> kLabels = [] {
-    static constexpr const char* kPitches[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-    std::vector<std::string> labels;
-    for (int n = 0; n < 128; ++n) {
-      const std::string pitch = kPitches[n % 12];
-      labels.push_back(pitch.substr(0, 1) + std::to_string(n / 12) + pitch.substr(1));
-    }
-    return labels;
-  }();
   if (noteNumber < 0 || noteNumber > 127) return "xx";
-  return kLabels[static_cast<std::size_t>(noteNumber)];
+  return NoteLabels()[static_cast<std::size_t>(noteNumber)];
 }
 
 Wexo_MidiLoader::NoteLength Wexo_MidiLoader::GetNoteLength(std::int64_t lengthTicks, int q) {
@@ -81,30 +107,43 @@ Wexo_MidiLoader::ChartRead Wexo_MidiLoader::ReadChart(std::span<const std::uint8
     return read;
   }
   const int q = file.ppq();
+  const std::vector<std::string>& labels = NoteLabels();
+  const std::array<ChartMark, 128>& marks = ChartMarks();
   read.notes.reserve(file.notes().size());
   for (const engine::MidiNote& n : file.notes()) {
-    std::string label = GetNoteLabel(n.noteNumber);
-    if (HelperNoteFormat::LabelIn(miniSignals, label)) {
-      // The marker's own end tick bounds the window, so a note that starts there is inside it.
-      read.miniWindows.push_back({n.startMs, n.endMs});
-    } else if (HelperNoteFormat::LabelIn(specialEffectSignals, label)) {
-      read.specialEffectTimes.push_back(n.startMs);
-    } else {
-      NoteData note;
-      note.index = static_cast<int>(read.notes.size());
-      note.noteLabel = std::move(label);
-      note.durationMilliseconds = n.durationMs();
-      note.velocity = n.velocity;
-      note.timeSinceMidiPlayed = n.startMs;
-      note.isLong = GetNoteLength(n.lengthTicks, q) != NoteLength::Sixteenth;
-      read.notes.push_back(std::move(note));
-    }
-  }
-  std::vector<double> specials = read.specialEffectTimes;
-  std::sort(specials.begin(), specials.end());
-  if (!specials.empty()) {
-    for (NoteData& note : read.notes) {
-      note.haveSpecialEffect = std::binary_search(specials.begin(), specials.end(), note.timeSinceMidiPlayed);
+    const bool known = n.noteNumber >= 0 && n.noteNumber <= 127;
+    const std::size_t number = static_cast<std::size_t>(n.noteNumber);
+    switch (known ? marks[number] : MarkOfLabel(GetNoteLabel(n.noteNumber))) {
+      case ChartMark::MiniWindow:
+        // The marker's own end tick bounds the window, so a note that starts there is inside it.
+        read.miniWindows.push_back({n.startMs, n.endMs});
+        break;
+      case ChartMark::SpecialEffect: {
+        // Notes come in start order and a later tick never starts earlier, so the notes at this
+        // marker's time are the last ones read (up to one an earlier marker already took) and the
+        // ones to come.
+        read.specialEffectTimes.push_back(n.startMs);
+        for (auto it = read.notes.rbegin();
+             it != read.notes.rend() && it->timeSinceMidiPlayed == n.startMs && !it->haveSpecialEffect; ++it) {
+          it->haveSpecialEffect = true;
+        }
+        break;
+      }
+      case ChartMark::Note: {
+        NoteData& note = read.notes.emplace_back();
+        note.index = static_cast<int>(read.notes.size() - 1);
+        if (known) {
+          note.noteLabel = labels[number];
+        } else {
+          note.noteLabel = GetNoteLabel(n.noteNumber);
+        }
+        note.durationMilliseconds = n.durationMs();
+        note.velocity = n.velocity;
+        note.timeSinceMidiPlayed = n.startMs;
+        note.isLong = GetNoteLength(n.lengthTicks, q) != NoteLength::Sixteenth;
+        note.haveSpecialEffect = !read.specialEffectTimes.empty() && read.specialEffectTimes.back() == n.startMs;
+        break;
+      }
     }
   }
   if (read.notes.empty()) {
