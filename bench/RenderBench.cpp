@@ -55,8 +55,9 @@ void BM_BuildDrawList300Sprites(benchmark::State& state) {
 BENCHMARK(BM_BuildDrawList300Sprites);
 
 // A 1080x1920 game frame on the software canvas: the camera's background and 300 upright
-// note-sized sprites; drawn only (0), drawn and written as PNG (1). The stress case (2) turns
-// every sprite and doubles their size, which takes the renderer's slow triangle path.
+// note-sized sprites; drawn only (0), drawn and written as PNG (1), the full screenshot, held to
+// 30 ms. The stress case (2) turns every sprite and doubles their size, which takes the
+// renderer's slow triangle path.
 void BM_HeadlessScreenshot1080x1920(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(0));
   platform::HeadlessHost host;
@@ -76,7 +77,7 @@ void BM_HeadlessScreenshot1080x1920(benchmark::State& state) {
     }
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  Report(state, total, 50.0);
+  Report(state, total, mode == 1 ? 30.0 : 50.0);
 }
 BENCHMARK(BM_HeadlessScreenshot1080x1920)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMillisecond);
 

@@ -124,9 +124,11 @@ void Engine::Tick() {
 
 void Engine::RunStarts() {
   // Starts may create objects whose own Start runs next frame.
-  std::vector<Component*> batch;
-  batch.swap(pendingStart_);
-  std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+  // The buffers are kept between frames; a Start cannot run another frame's starts.
+  startBatch_.clear();
+  startBatch_.swap(pendingStart_);
+  std::vector<Ref<Component>>& refs = startRefs_;
+  refs.assign(startBatch_.begin(), startBatch_.end());
   for (auto& ref : refs) {
     Component* c = ref.Get();
     if (!c || c->started_ || c->IsDestroying()) continue;
@@ -137,6 +139,7 @@ void Engine::RunStarts() {
     c->started_ = true;
     c->Start();
   }
+  refs.clear();
 }
 
 void Engine::RunUpdates(bool late) {

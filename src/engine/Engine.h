@@ -151,6 +151,8 @@ class Engine {
   int nextHookId_ = 1;
   std::vector<Component*> components_;  // awoken components, in wake order; null when deleted
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;
+  std::vector<Ref<Component>> startRefs_;
   std::vector<Ref<Object>> destroyQueue_;
   int nullSlots_ = 0;
   bool focused_ = true;

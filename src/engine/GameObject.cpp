@@ -1,12 +1,52 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <deque>
+#include <optional>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace engine {
+namespace {
+
+// Handle lists for the walks that call out as they go (activation, re-parenting), one pair per
+// nesting level, kept between calls so that those walks allocate nothing once warmed up.
+struct WalkLists {
+  std::deque<std::vector<Ref<Component>>> components;
+  std::deque<std::vector<Ref<GameObject>>> children;
+  size_t depth = 0;
+};
+
+// One nesting level's lists for the length of a call; a private pair when no engine runs.
+class WalkLevel {
+ public:
+  WalkLevel() {
+    Engine* e = Engine::TryCurrent();
+    lists_ = e ? &e->Get<WalkLists>() : &own_.emplace();
+    depth_ = lists_->depth++;
+    if (lists_->components.size() <= depth_) lists_->components.resize(depth_ + 1);
+    if (lists_->children.size() <= depth_) lists_->children.resize(depth_ + 1);
+  }
+  ~WalkLevel() {
+    components().clear();
+    children().clear();
+    --lists_->depth;
+  }
+  WalkLevel(const WalkLevel&) = delete;
+  WalkLevel& operator=(const WalkLevel&) = delete;
+
+  std::vector<Ref<Component>>& components() { return lists_->components[depth_]; }
+  std::vector<Ref<GameObject>>& children() { return lists_->children[depth_]; }
+
+ private:
+  std::optional<WalkLists> own_;
+  WalkLists* lists_ = nullptr;
+  size_t depth_ = 0;
+};
+
+}  // namespace
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
@@ -66,12 +106,13 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::PropagateActive() {
   // Take handles first: callbacks may destroy or re-parent objects of this subtree.
-  std::vector<Ref<Component>> comps;
+  WalkLevel level;
+  std::vector<Ref<Component>>& comps = level.components();
   for (auto& c : components_) comps.emplace_back(c.get());
   for (auto& r : comps) {
     if (Component* c = r.Get()) c->SyncEnabledState();
   }
-  std::vector<Ref<GameObject>> kids;
+  std::vector<Ref<GameObject>>& kids = level.children();
   for (auto& c : children_) kids.emplace_back(c.get());
   for (auto& k : kids) {
     if (GameObject* g = k.Get(); g && g->activeSelf_) g->PropagateActive();
@@ -149,7 +190,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
                                parentScale.z != 0 ? worldScale.z / parentScale.z : 0.0f});
   }
   if (wasActive != activeInHierarchy()) PropagateActive();
-  std::vector<Ref<Component>> comps;
+  WalkLevel level;
+  std::vector<Ref<Component>>& comps = level.components();
   for (auto& c : components_) comps.emplace_back(c.get());
   for (auto& r : comps) {
     if (Component* c = r.Get()) c->OnTransformParentChanged();

@@ -88,6 +88,12 @@ bool GameSystem::Passes(LogLevel line, LogLevel filter) {
   return rank(line) >= rank(filter);
 }
 
+bool GameSystem::WouldLog(LogLevel level) {
+  GameSystem* core = Instance.Get();
+  int value = static_cast<int>(level);
+  return !core || value < 0 || value > 4 || Passes(level, core->logLevel);
+}
+
 void GameSystem::Log(const std::string& message, LogLevel level) {
   GameSystem* core = Instance.Get();
   int value = static_cast<int>(level);

@@ -66,6 +66,8 @@ class GameSystem : public engine::Component {
 
   // The one log entry of the game, filtered by the core object's level.
   static void Log(const std::string& message, LogLevel level);
+  // Whether Log writes a line of this level now; hot paths skip building lines it would drop.
+  static bool WouldLog(LogLevel level);
   static void LogCheckpoint(const std::string& message);
   // Whether a line of this level passes the filter.
   static bool Passes(LogLevel line, LogLevel filter);

@@ -353,7 +353,7 @@ EatableObject* EatableGenerator2::GenerateNote(const NoteData& note, float timeA
     object->SetLayer(EatableObject::NOTE_LAYER_NAME, noteRenderOder_);
   }
   object->transform().SetLocalScale({noteScale_, noteScale_, 1.0f});
-  GameSystem::Log("Generate note " + note.ToString(), LogLevel::Debug);
+  if (GameSystem::WouldLog(LogLevel::Debug)) GameSystem::Log("Generate note " + note.ToString(), LogLevel::Debug);
   return object;
 }
 

@@ -124,7 +124,9 @@ void EatableObject::Disable() {
     GameSystem::Log(engine::Format("Note {0} already Disabled", noteData.index), LogLevel::Debug);
     return;
   }
-  GameSystem::Log(engine::Format("Note {0} disabled ", noteData.index), LogLevel::Debug);
+  if (GameSystem::WouldLog(LogLevel::Debug)) {
+    GameSystem::Log(engine::Format("Note {0} disabled ", noteData.index), LogLevel::Debug);
+  }
   if (EatableMove* m = move.Get()) m->DisableMovingFast();
   SetColliderEnabled(false);
   if (EatableGenerator2::DisableObjectInPool) gameObject()->SetActive(false);
@@ -138,10 +140,12 @@ void EatableObject::Enable() {
     return;
   }
   EatableMove* m = move.Get();
-  GameSystem::Log(engine::Format("Note {0} enabled, position = {1}, isLong = {2}, ", noteData.index,
-                                 transform().position().y, noteData.isLong) +
-                      engine::Format("is moving fast = {0}", m && m->IsMovingFast()),
-                  LogLevel::Debug);
+  if (GameSystem::WouldLog(LogLevel::Debug)) {
+    GameSystem::Log(engine::Format("Note {0} enabled, position = {1}, isLong = {2}, ", noteData.index,
+                                   transform().position().y, noteData.isLong) +
+                        engine::Format("is moving fast = {0}", m && m->IsMovingFast()),
+                    LogLevel::Debug);
+  }
   if (!IsLongNote()) EnableNoteSprite();
   SetColliderEnabled(true);
   isCheckingEndSong = false;

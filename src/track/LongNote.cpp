@@ -447,7 +447,9 @@ void LongNote::TryRelease() {
   if (LongNotePool* owner = pool_.Get()) {
     if (LastNoteHitSignifier* marker = GetComponent<LastNoteHitSignifier>())
       engine::GameObject::DestroyImmediate(marker);
-    GameSystem::Log(engine::Format("Long note {0} released", noteData.index), LogLevel::Debug);
+    if (GameSystem::WouldLog(LogLevel::Debug)) {
+      GameSystem::Log(engine::Format("Long note {0} released", noteData.index), LogLevel::Debug);
+    }
     owner->Release(this);
   } else {
     GameSystem::Log(engine::Format("Destroy Long note {0}", noteData.index), LogLevel::Debug);

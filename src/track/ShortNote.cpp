@@ -43,7 +43,9 @@ void ShortNote::TryRelease() {
   InvokeRelease();
   ShortNotePool* owner = pool_.Get();
   if (owner) {
-    GameSystem::Log(engine::Format("Short note {0} released", noteData.index), LogLevel::Debug);
+    if (GameSystem::WouldLog(LogLevel::Debug)) {
+      GameSystem::Log(engine::Format("Short note {0} released", noteData.index), LogLevel::Debug);
+    }
     if (LastNoteHitSignifier* marker = GetComponent<LastNoteHitSignifier>())
       engine::GameObject::DestroyImmediate(marker);
     owner->Release(this);

@@ -41,7 +41,7 @@ void SkeletonAnimation::CollectDraw(DrawList& list) {
   for (const AttachmentQuad& q : WorldQuads()) {
     Vector2 screen[4];
     for (int i = 0; i < 4; ++i) screen[i] = camera->WorldToScreenPoint(q.corners[i]).xy();
-    DrawItem& item = list.AddQuad(screen, q.uvs, q.color, std::string(q.texture));
+    DrawItem& item = list.AddQuad(screen, q.uvs, q.color, q.texture);
     item.pass = camera->depth;
     item.layer = sortingLayer;
     item.order = sortingOrder;

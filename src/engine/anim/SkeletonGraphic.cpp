@@ -86,14 +86,14 @@ void SkeletonGraphic::Populate(DrawList& list, const UiDrawContext& ctx) {
   const Color tint = drawColor();
   GeometryBuffer& buf = *ctx.scratch;
   buf.Clear();
-  std::string texture;
+  std::string_view texture;
   // Neighbouring attachments of one texture go out as one item; order is kept.
   for (const AttachmentQuad& q : LocalQuads()) {
     if (!buf.indices.empty() && q.texture != texture) {
       ctx.Emit(list, buf, texture);
       buf.Clear();
     }
-    texture = std::string(q.texture);
+    texture = q.texture;
     const int base = static_cast<int>(buf.vertices.size());
     const Color c = q.color * tint;
     for (int i = 0; i < 4; ++i) buf.vertices.push_back({q.corners[i], c, q.uvs[i]});

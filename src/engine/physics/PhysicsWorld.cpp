@@ -73,18 +73,51 @@ void PhysicsWorld::Unregister(Collider2D* collider) {
   if (!collider->registered_) return;
   collider->registered_ = false;
   std::replace(colliders_.begin(), colliders_.end(), collider, static_cast<Collider2D*>(nullptr));
-  std::vector<Pending> ended;
+  // Exits may unregister more colliders, so each nesting level has a buffer of its own.
+  std::vector<Pending>& ended = Buffer(unregisterBuffers_, unregisterDepth_);
+  ++unregisterDepth_;
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     Contact& c = it->second;
     if (c.a.Get() == collider || c.b.Get() == collider || !c.a || !c.b) {
       ended.push_back({ContactEvent::Exit, it->first, c.generation, c.a, c.b, c.entered});
-      it = contacts_.erase(it);
+      it = EraseContact(it);
     } else {
       ++it;
     }
   }
   std::sort(ended.begin(), ended.end(), [](const Pending& x, const Pending& y) { return x.key < y.key; });
   for (const Pending& e : ended) Dispatch(e);
+  ended.clear();
+  --unregisterDepth_;
+}
+
+template <class T>
+std::vector<T>& PhysicsWorld::Buffer(std::deque<std::vector<T>>& buffers, size_t depth) {
+  if (buffers.size() <= depth) buffers.resize(depth + 1);
+  return buffers[depth];
+}
+
+std::unordered_map<std::uint64_t, PhysicsWorld::Contact>::iterator PhysicsWorld::EraseContact(
+    std::unordered_map<std::uint64_t, Contact>::iterator it) {
+  auto next = std::next(it);
+  // The node is kept for a later contact, so contacts that come and go allocate nothing.
+  auto node = contacts_.extract(it);
+  node.mapped() = Contact{};
+  spareContacts_.push_back(std::move(node));
+  return next;
+}
+
+PhysicsWorld::Contact& PhysicsWorld::AddContact(std::uint64_t key, bool& inserted) {
+  if (auto it = contacts_.find(key); it != contacts_.end()) {
+    inserted = false;
+    return it->second;
+  }
+  inserted = true;
+  if (spareContacts_.empty()) return contacts_.try_emplace(key).first->second;
+  auto node = std::move(spareContacts_.back());
+  spareContacts_.pop_back();
+  node.key() = key;
+  return contacts_.insert(std::move(node)).position->second;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
@@ -141,8 +174,8 @@ void PhysicsWorld::Step() {
       if (!((collides_[a.layer] >> b.layer) & 1u)) continue;
       if (!ShapesOverlap(a.shape, b.shape)) continue;
       std::uint64_t key = Key(a.id, b.id);
-      auto [it, inserted] = contacts_.try_emplace(key);
-      Contact& contact = it->second;
+      bool inserted = false;
+      Contact& contact = AddContact(key, inserted);
       if (inserted) {
         bool aFirst = a.id < b.id;
         contact.a = aFirst ? a.collider : b.collider;
@@ -155,12 +188,13 @@ void PhysicsWorld::Step() {
           {inserted ? ContactEvent::Enter : ContactEvent::Stay, key, contact.generation, contact.a, contact.b, 0});
     }
   }
-  std::vector<Pending> events;
+  std::vector<Pending>& events = events_;
+  events.clear();
   for (auto it = contacts_.begin(); it != contacts_.end();) {
     if (it->second.lastStep != step_) {
       events.push_back(
           {ContactEvent::Exit, it->first, it->second.generation, it->second.a, it->second.b, it->second.entered});
-      it = contacts_.erase(it);
+      it = EraseContact(it);
     } else {
       ++it;
     }
@@ -169,6 +203,7 @@ void PhysicsWorld::Step() {
   // Exits go first, so an object that moves from one area into another leaves before it enters.
   events.insert(events.end(), pending_.begin(), pending_.end());
   for (const Pending& e : events) Dispatch(e);
+  events.clear();
   stepping_ = false;
 }
 
@@ -209,19 +244,23 @@ void PhysicsWorld::Deliver(Collider2D* self, Collider2D* other, ContactEvent kin
   GameObject* object = self->gameObject();
   if (!object || object->IsDestroying()) return;
   Ref<Collider2D> otherRef(other);
-  std::vector<Ref<Component>> targets;
-  targets.reserve(object->components().size());
+  // A handler may set off another delivery, so each nesting level has a list of its own.
+  std::vector<Ref<Component>>& targets = Buffer(deliverBuffers_, deliverDepth_);
+  ++deliverDepth_;
+  targets.clear();
   for (auto& c : object->components()) targets.emplace_back(c.get());
   for (auto& ref : targets) {
     Component* c = ref.Get();
     if (!c || c->IsDestroying()) continue;
-    if (!otherRef) return;
+    if (!otherRef) break;
     switch (kind) {
       case ContactEvent::Enter: c->OnTriggerEnter2D(other); break;
       case ContactEvent::Stay: c->OnTriggerStay2D(other); break;
       case ContactEvent::Exit: c->OnTriggerExit2D(other); break;
     }
   }
+  targets.clear();
+  --deliverDepth_;
 }
 
 bool PhysicsWorld::QueryAccepts(const Collider2D& c, int layerMask) const {

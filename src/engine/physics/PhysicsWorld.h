@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace engine {
 
 class Collider2D;
+class Component;
 class Engine;
 class GameObject;
 
@@ -76,7 +78,12 @@ class PhysicsWorld {
   bool QueryAccepts(const Collider2D& c, int layerMask) const;
   void CollectBodies();
   void Dispatch(const Pending& event);
-  static void Deliver(Collider2D* self, Collider2D* other, ContactEvent kind);
+  void Deliver(Collider2D* self, Collider2D* other, ContactEvent kind);
+  template <class T>
+  static std::vector<T>& Buffer(std::deque<std::vector<T>>& buffers, size_t depth);
+  std::unordered_map<std::uint64_t, Contact>::iterator EraseContact(
+      std::unordered_map<std::uint64_t, Contact>::iterator it);
+  Contact& AddContact(std::uint64_t key, bool& inserted);
 
   Engine& engine_;
   int hook_ = 0;
@@ -85,6 +92,14 @@ class PhysicsWorld {
   std::vector<int> order_;
   std::vector<Pending> pending_;
   std::unordered_map<std::uint64_t, Contact> contacts_;
+  // Buffers kept between steps, so a steady step allocates nothing.
+  std::vector<Pending> events_;
+  std::vector<std::unordered_map<std::uint64_t, Contact>::node_type> spareContacts_;
+  // A deque, so a deeper level's buffer never moves a shallower one in use.
+  std::deque<std::vector<Ref<Component>>> deliverBuffers_;
+  std::deque<std::vector<Pending>> unregisterBuffers_;
+  size_t deliverDepth_ = 0;
+  size_t unregisterDepth_ = 0;
   std::uint32_t collides_[32];
   std::uint64_t step_ = 0;
   std::uint64_t nextGeneration_ = 1;

@@ -41,6 +41,15 @@ std::vector<Camera*> Camera::allCameras() {
   return e->Get<CameraList>().cameras;
 }
 
+void Camera::GetAllCameras(std::vector<Camera*>& out) {
+  Engine* e = Engine::TryCurrent();
+  if (!e) {
+    out.clear();
+    return;
+  }
+  out = e->Get<CameraList>().cameras;
+}
+
 Rect Camera::WorldRect() const {
   const auto& s = Engine::Current().screen();
   Vector3 c = transform().position();

@@ -19,6 +19,8 @@ class Camera : public Component {
   static Camera* main();
   // Every enabled camera, in the order they were enabled.
   static std::vector<Camera*> allCameras();
+  // The same into out, reusing its storage.
+  static void GetAllCameras(std::vector<Camera*>& out);
 
   // What the camera paints before its renderers: its background colour, or nothing (it draws
   // over the cameras below it).

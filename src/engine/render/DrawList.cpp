@@ -9,65 +9,97 @@
 
 namespace engine {
 
-DrawItem& DrawList::AddQuad(const Vector2 corners[4], const Vector2 uvs[4], Color color, const std::string& texture) {
+namespace {
+
+// Back to a default item; the strings are only emptied, so their buffers stay.
+void ResetItem(DrawItem& item) {
+  std::string texture = std::move(item.texture);
+  std::string text = std::move(item.text);
+  std::string font = std::move(item.style.font);
+  texture.clear();
+  text.clear();
+  font.clear();
+  item = DrawItem{};
+  item.texture = std::move(texture);
+  item.text = std::move(text);
+  item.style.font = std::move(font);
+}
+
+}  // namespace
+
+void DrawList::Clear() {
+  vertices.clear();
+  indices.clear();
+  for (DrawItem& item : items) spare_.push_back(std::move(item));
+  items.clear();
+  nextSequence_ = 0;
+}
+
+DrawItem& DrawList::NewItem() {
+  if (spare_.empty()) {
+    items.emplace_back();
+  } else {
+    items.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    ResetItem(items.back());
+  }
+  DrawItem& item = items.back();
+  item.sequence = nextSequence_++;
+  return item;
+}
+
+DrawItem& DrawList::AddQuad(const Vector2 corners[4], const Vector2 uvs[4], Color color, std::string_view texture) {
   int base = static_cast<int>(vertices.size());
   for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], color, uvs[i]});
-  DrawItem item;
-  item.texture = texture;
+  DrawItem& item = NewItem();
+  item.texture.assign(texture);
   item.firstIndex = static_cast<int>(indices.size());
   for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
   item.indexCount = 6;
-  item.sequence = nextSequence_++;
-  items.push_back(std::move(item));
-  return items.back();
+  return item;
 }
 
-DrawItem& DrawList::AddQuad(const Vertex corners[4], const std::string& texture) {
+DrawItem& DrawList::AddQuad(const Vertex corners[4], std::string_view texture) {
   int base = static_cast<int>(vertices.size());
   vertices.insert(vertices.end(), corners, corners + 4);
-  DrawItem item;
-  item.texture = texture;
+  DrawItem& item = NewItem();
+  item.texture.assign(texture);
   item.firstIndex = static_cast<int>(indices.size());
   for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
   item.indexCount = 6;
-  item.sequence = nextSequence_++;
-  items.push_back(std::move(item));
-  return items.back();
+  return item;
 }
 
-DrawItem& DrawList::AddRect(const Rect& r, Color color, const std::string& texture) {
+DrawItem& DrawList::AddRect(const Rect& r, Color color, std::string_view texture) {
   const Vector2 corners[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
   const Vector2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   return AddQuad(corners, uvs, color, texture);
 }
 
 DrawItem& DrawList::AddText(const std::string& text, const Rect& box, const TextStyle& style) {
-  DrawItem item;
+  DrawItem& item = NewItem();
   item.kind = DrawItem::Kind::Text;
   item.text = text;
   item.box = box;
   item.style = style;
-  item.sequence = nextSequence_++;
-  items.push_back(std::move(item));
-  return items.back();
+  return item;
 }
 
 DrawItem& DrawList::AddTriangles(const std::vector<Vertex>& verts, const std::vector<int>& localIndices,
-                                 const std::string& texture) {
+                                 std::string_view texture) {
   int base = static_cast<int>(vertices.size());
   vertices.insert(vertices.end(), verts.begin(), verts.end());
-  DrawItem item;
-  item.texture = texture;
+  DrawItem& item = NewItem();
+  item.texture.assign(texture);
   item.firstIndex = static_cast<int>(indices.size());
   for (int i : localIndices) indices.push_back(base + i);
   item.indexCount = static_cast<int>(localIndices.size());
-  item.sequence = nextSequence_++;
-  items.push_back(std::move(item));
-  return items.back();
+  return item;
 }
 
 void DrawList::Sort() {
-  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // The sequence makes every key distinct, so this order is the stable one, without a buffer.
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;

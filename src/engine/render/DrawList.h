@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Math.h"
@@ -64,31 +65,31 @@ class DrawList {
   std::vector<int> indices;
   std::vector<DrawItem> items;
 
-  void Clear() {
-    vertices.clear();
-    indices.clear();
-    items.clear();
-    nextSequence_ = 0;
-  }
+  // Keeps the items' storage (their strings' too) for the next frame's items.
+  void Clear();
   // Appends a textured quad from four corners (bottom-left, bottom-right, top-right, top-left).
-  DrawItem& AddQuad(const Vector2 corners[4], const Vector2 uvs[4], Color color, const std::string& texture);
+  DrawItem& AddQuad(const Vector2 corners[4], const Vector2 uvs[4], Color color, std::string_view texture);
   // The same with a colour per corner.
-  DrawItem& AddQuad(const Vertex corners[4], const std::string& texture);
-  DrawItem& AddRect(const Rect& rect, Color color, const std::string& texture = {});
+  DrawItem& AddQuad(const Vertex corners[4], std::string_view texture);
+  DrawItem& AddRect(const Rect& rect, Color color, std::string_view texture = {});
   DrawItem& AddText(const std::string& text, const Rect& box, const TextStyle& style);
   // Appends a triangle list given as vertices; indices are relative to them.
   DrawItem& AddTriangles(const std::vector<Vertex>& verts, const std::vector<int>& localIndices,
-                         const std::string& texture);
+                         std::string_view texture);
   // Appends an item whose geometry the caller already placed in vertices and indices.
   DrawItem& AppendItem(DrawItem item) {
     item.sequence = nextSequence_++;
     items.push_back(std::move(item));
     return items.back();
   }
+  // Appends a default item (with its sequence) for the caller to fill in.
+  DrawItem& NewItem();
   void Sort();
 
  private:
   std::uint32_t nextSequence_ = 0;
+  // Items of earlier frames, emptied, whose strings keep their buffers for reuse.
+  std::vector<DrawItem> spare_;
 };
 
 // Something that appends to the frame's draw list (world renderers, UI canvases).

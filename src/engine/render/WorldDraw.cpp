@@ -54,25 +54,35 @@ void WorldDraw::RemoveMask(SpriteMask* mask) {
 }
 
 void WorldDraw::CollectDraw(DrawList& list) {
-  std::vector<Camera*> cameras = Camera::allCameras();
-  if (cameras.empty()) return;
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  Camera::GetAllCameras(cameras_);
+  if (cameras_.empty()) return;
+  // A stable insertion sort by depth: there are few cameras, and it needs no buffer.
+  for (size_t i = 1; i < cameras_.size(); ++i) {
+    Camera* moving = cameras_[i];
+    size_t j = i;
+    for (; j > 0 && moving->depth < cameras_[j - 1]->depth; --j) cameras_[j] = cameras_[j - 1];
+    cameras_[j] = moving;
+  }
 
   // Sorted once for all cameras; a renderer's own Draw may not add or remove renderers.
   sorted_.clear();
   for (WorldRenderer* r : renderers_) {
-    sorted_.push_back({r, r->sortingLayerValue(), r->sortingOrder, r->transform().position().z, r->bounds()});
+    sorted_.push_back(
+        {r, r->sortingLayerValue(), r->sortingOrder, r->transform().position().z, r->bounds(), sorted_.size()});
   }
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
+  // The registration index breaks ties, so this is the stable order without a buffer.
+  std::sort(sorted_.begin(), sorted_.end(), [](const Entry& a, const Entry& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
-    return a.z > b.z;
+    if (a.z != b.z) return a.z > b.z;
+    return a.index < b.index;
   });
-  std::vector<Rect> maskBounds;
-  for (SpriteMask* m : masks_) maskBounds.push_back(m->bounds());
+  maskBounds_.clear();
+  for (SpriteMask* m : masks_) maskBounds_.push_back(m->bounds());
+  const std::vector<Rect>& maskBounds = maskBounds_;
 
   const auto& screen = engine_.screen();
-  for (Camera* camera : cameras) {
+  for (Camera* camera : cameras_) {
     WorldView view;
     float upp = camera->UnitsPerPixel();
     Vector3 c = camera->transform().position();

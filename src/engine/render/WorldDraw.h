@@ -9,6 +9,7 @@ namespace engine {
 class Engine;
 class WorldRenderer;
 class SpriteMask;
+class Camera;
 
 // The world's draw source: every enabled world renderer through every enabled camera, cameras
 // in depth order. Created on first use; renderers and masks register while enabled.
@@ -33,12 +34,16 @@ class WorldDraw : public DrawSource {
     int order;
     float z;
     Rect bounds;
+    size_t index;
   };
 
   Engine& engine_;
   std::vector<WorldRenderer*> renderers_;
   std::vector<SpriteMask*> masks_;
+  // Frame buffers, kept between frames.
+  std::vector<Camera*> cameras_;
   std::vector<Entry> sorted_;
+  std::vector<Rect> maskBounds_;
 };
 
 }  // namespace engine

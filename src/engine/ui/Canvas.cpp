@@ -20,6 +20,7 @@ struct CanvasList {
   std::vector<Canvas*> canvases;
   int nextRegistration = 0;
   GeometryBuffer scratch;
+  std::vector<Canvas*> active;
 };
 
 struct WalkState {
@@ -262,12 +263,19 @@ bool Canvas::Raycast(Vector2 screenPoint, RaycastResult& result) {
 
 std::vector<Canvas*> Canvas::ActiveCanvases() {
   std::vector<Canvas*> out;
+  ActiveCanvases(out);
+  return out;
+}
+
+void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
+  out.clear();
   Engine* e = Engine::TryCurrent();
-  if (!e) return out;
+  if (!e) return;
   for (Canvas* c : e->Get<CanvasList>().canvases) {
     if (c->isDrawRoot()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+  // Registration numbers are distinct, so this order is the stable one, without a buffer.
+  std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
     int pa = a->drawPass(), pb = b->drawPass();
     if (pa != pb) return pa < pb;
     bool ca = a->rootCanvas()->eventCamera() != nullptr;
@@ -277,11 +285,18 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
     if (oa != ob) return oa < ob;
     return a->registration_ < b->registration_;
   });
-  return out;
 }
 
 void Canvas::ForceUpdateCanvases() {
-  for (Canvas* c : ActiveCanvases()) c->UpdatePlacement();
+  if (Engine* e = Engine::TryCurrent()) {
+    // Borrowed from the shared list for the walk, so a nested call gets a list of its own.
+    std::vector<Canvas*> canvases;
+    canvases.swap(e->Get<CanvasList>().active);
+    ActiveCanvases(canvases);
+    for (Canvas* c : canvases) c->UpdatePlacement();
+    canvases.clear();
+    canvases.swap(e->Get<CanvasList>().active);
+  }
   LayoutRebuilder::RebuildPending();
 }
 

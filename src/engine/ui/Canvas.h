@@ -75,6 +75,8 @@ class Canvas : public Component, public DrawSource {
 
   // Every enabled drawing canvas, bottom first.
   static std::vector<Canvas*> ActiveCanvases();
+  // The same into out, reusing its storage.
+  static void ActiveCanvases(std::vector<Canvas*>& out);
   // Re-lays every canvas now: placement and pending layout.
   static void ForceUpdateCanvases();
 

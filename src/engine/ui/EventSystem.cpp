@@ -31,12 +31,21 @@ void EventSystem::SetEnabled(bool value) {
 }
 
 RaycastResult EventSystem::Raycast(Vector2 screenPoint) const {
-  auto canvases = Canvas::ActiveCanvases();
+  // Borrowed for the walk, so a nested raycast gets a list of its own.
+  std::vector<Canvas*> canvases;
+  canvases.swap(raycastCanvases_);
+  Canvas::ActiveCanvases(canvases);
+  RaycastResult hit{};
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     RaycastResult r;
-    if ((*it)->Raycast(screenPoint, r)) return r;
+    if ((*it)->Raycast(screenPoint, r)) {
+      hit = r;
+      break;
+    }
   }
-  return {};
+  canvases.clear();
+  canvases.swap(raycastCanvases_);
+  return hit;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

@@ -99,6 +99,8 @@ class EventSystem {
   int hook_ = 0;
   bool enabled_ = true;
   std::map<int, PointerState> pointers_;
+  // The raycast's canvas list, kept between calls.
+  mutable std::vector<Canvas*> raycastCanvases_;
 };
 
 }  // namespace engine

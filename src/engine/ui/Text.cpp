@@ -115,7 +115,7 @@ void Text::Populate(DrawList& list, const UiDrawContext& ctx) {
   float scale = ctx.toScreen.ScaleY();
   TextStyle style = StyleAt(static_cast<float>(renderedFontSize()) * scale);
   style.outlineWidth = outlineWidth_ * scale;
-  DrawItem item;
+  DrawItem& item = list.NewItem();
   item.kind = DrawItem::Kind::Text;
   item.text = text_;
   item.box = box;
@@ -128,7 +128,6 @@ void Text::Populate(DrawList& list, const UiDrawContext& ctx) {
   Rect clip = overflows ? screen : Intersect(box, screen);
   item.clipRect = ctx.clip ? Intersect(ctx.clipRect, clip) : clip;
   item.clip = true;
-  list.AppendItem(std::move(item));
 }
 
 }  // namespace engine

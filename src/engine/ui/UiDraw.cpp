@@ -33,7 +33,7 @@ Affine2 Affine2::World(const Transform& t) {
   return m;
 }
 
-void UiDrawContext::Emit(DrawList& list, const GeometryBuffer& local, const std::string& texture) const {
+void UiDrawContext::Emit(DrawList& list, const GeometryBuffer& local, std::string_view texture) const {
   if (local.indices.empty()) return;
   int base = static_cast<int>(list.vertices.size());
   for (const Vertex& v : local.vertices) {
@@ -41,13 +41,12 @@ void UiDrawContext::Emit(DrawList& list, const GeometryBuffer& local, const std:
     c.a *= alpha;
     list.vertices.push_back({toScreen.Apply(v.position), c, v.uv});
   }
-  DrawItem item;
-  item.texture = texture;
+  DrawItem& item = list.NewItem();
+  item.texture.assign(texture);
   item.firstIndex = static_cast<int>(list.indices.size());
   for (int i : local.indices) list.indices.push_back(base + i);
   item.indexCount = static_cast<int>(local.indices.size());
   Stamp(item);
-  list.AppendItem(std::move(item));
 }
 
 }  // namespace engine

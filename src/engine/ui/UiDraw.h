@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "engine/Math.h"
 #include "engine/render/DrawList.h"
@@ -56,7 +57,7 @@ struct UiDrawContext {
   GeometryBuffer* scratch = nullptr;
 
   // Maps the buffer to the screen, applies alpha and appends it as one item.
-  void Emit(DrawList& list, const GeometryBuffer& local, const std::string& texture) const;
+  void Emit(DrawList& list, const GeometryBuffer& local, std::string_view texture) const;
   void Stamp(DrawItem& item) const {
     item.pass = pass;
     item.layer = layer;

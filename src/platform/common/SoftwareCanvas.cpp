@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/Log.h"
@@ -29,36 +32,90 @@ void PutChunk(std::vector<unsigned char>& out, const char* kind, const unsigned 
   PutBig32(out, static_cast<std::uint32_t>(crc));
 }
 
-// RGBA rows to PNG. Screenshots favour speed: run-length deflate at its fastest, with the "up" filter
-// that keeps flat backgrounds and vertical runs cheap.
-bool EncodePng(const SDL_Surface* surface, std::vector<unsigned char>& out) {
-  const int w = surface->w, h = surface->h;
-  const size_t rowBytes = static_cast<size_t>(w) * 4;
+// Rows are filtered and deflated in this many stripes at once. Each stripe is a raw deflate run
+// that ends on a byte boundary without a final block, so the stripes join into one zlib stream;
+// the count is fixed so that a picture's file is the same on every machine.
+constexpr int kStripes = 8;
+constexpr int kMinStripeRows = 64;
+
+struct Stripe {
+  // Left uninitialised: deflate writes it, and zeroing the bound first costs as much.
+  std::unique_ptr<unsigned char[]> data;
+  size_t size = 0;
+  uLong adler = 1;
+  uLong length = 0;
+  bool ok = false;
+};
+
+// Rows y0..y1 with the "up" filter (none on the picture's first row), as deflate data that the
+// next stripe can follow, or that ends the stream when last.
+void EncodeStripe(const SDL_Surface* surface, int y0, int y1, bool last, Stripe& out) {
+  const size_t rowBytes = static_cast<size_t>(surface->w) * 4;
   z_stream z{};
-  if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-  std::vector<unsigned char> compressed(deflateBound(&z, static_cast<uLong>((rowBytes + 1) * h)));
-  z.next_out = compressed.data();
-  z.avail_out = static_cast<uInt>(compressed.size());
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+  out.length = static_cast<uLong>((rowBytes + 1) * static_cast<size_t>(y1 - y0));
+  // Room for the flush marker that closes a stripe, past deflate's own bound.
+  const size_t capacity = deflateBound(&z, out.length) + 64;
+  out.data.reset(new unsigned char[capacity]);
+  z.next_out = out.data.get();
+  z.avail_out = static_cast<uInt>(capacity);
   std::vector<unsigned char> row(rowBytes + 1);
   const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
-  for (int y = 0; y < h; ++y) {
+  bool ok = true;
+  for (int y = y0; y < y1 && ok; ++y) {
     const unsigned char* cur = pixels + static_cast<size_t>(y) * surface->pitch;
     row[0] = y == 0 ? 0 : 2;
     if (y == 0) {
       std::copy(cur, cur + rowBytes, row.begin() + 1);
     } else {
       const unsigned char* prev = cur - surface->pitch;
-      for (size_t i = 0; i < rowBytes; ++i) row[i + 1] = static_cast<unsigned char>(cur[i] - prev[i]);
+      unsigned char* dst = row.data() + 1;
+      for (size_t i = 0; i < rowBytes; ++i) dst[i] = static_cast<unsigned char>(cur[i] - prev[i]);
     }
+    out.adler = adler32(out.adler, row.data(), static_cast<uInt>(row.size()));
     z.next_in = row.data();
     z.avail_in = static_cast<uInt>(row.size());
-    if (deflate(&z, y + 1 == h ? Z_FINISH : Z_NO_FLUSH) == Z_STREAM_ERROR) {
-      deflateEnd(&z);
-      return false;
+    const int flush = y + 1 < y1 ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
+    const int result = deflate(&z, flush);
+    ok =
+        result != Z_STREAM_ERROR && z.avail_in == 0 && (flush != Z_FINISH || result == Z_STREAM_END) && z.avail_out > 0;
+  }
+  out.size = capacity - z.avail_out;
+  deflateEnd(&z);
+  out.ok = ok;
+}
+
+// RGBA rows to PNG. Screenshots favour speed: run-length deflate at its fastest, with the "up" filter
+// that keeps flat backgrounds and vertical runs cheap, and the stripes encoded on several threads.
+bool EncodePng(const SDL_Surface* surface, std::vector<unsigned char>& out) {
+  const int w = surface->w, h = surface->h;
+  const int stripes = std::clamp(h / kMinStripeRows, 1, kStripes);
+  std::vector<Stripe> parts(static_cast<size_t>(stripes));
+  auto encode = [&](int i) {
+    EncodeStripe(surface, h * i / stripes, h * (i + 1) / stripes, i + 1 == stripes, parts[i]);
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<size_t>(stripes - 1));
+  for (int i = 1; i < stripes; ++i) {
+    try {
+      workers.emplace_back(encode, i);
+    } catch (const std::system_error&) {
+      encode(i);
     }
   }
-  size_t compressedSize = compressed.size() - z.avail_out;
-  deflateEnd(&z);
+  encode(0);
+  for (std::thread& t : workers) t.join();
+
+  // The zlib wrapper: header for the fastest level, the stripes, then the checksum of them all.
+  std::vector<unsigned char> compressed = {0x78, 0x01};
+  uLong adler = adler32(0L, nullptr, 0);
+  for (const Stripe& part : parts) {
+    if (!part.ok) return false;
+    compressed.insert(compressed.end(), part.data.get(), part.data.get() + part.size);
+    adler = adler32_combine(adler, part.adler, static_cast<z_off_t>(part.length));
+  }
+  PutBig32(compressed, static_cast<std::uint32_t>(adler));
+  const size_t compressedSize = compressed.size();
 
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.assign(signature, signature + 8);
