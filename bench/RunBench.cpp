@@ -16,7 +16,7 @@
 namespace {
 
 constexpr double kThreeMinutes = 180.0;
-constexpr double kTargetRatio = 200.0;
+constexpr double kTargetRatio = 1000.0;
 
 // A whole autoplayed song, start-up and audio decoding included, against the song's own length.
 // The built-in songs are shorter than three minutes; the time per song second scales to one.
@@ -24,7 +24,11 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
   for (auto _ : state) {
     TempFolder dir;
     engine::Paths::SetPersistentDataPath(dir.path());
-    platform::HeadlessHost host;
+    // As the headless executable runs: each frame waits for the worker jobs before it, so a
+    // repetition steps the same frames however busy the machine is.
+    platform::HeadlessHost::Options options;
+    options.waitForWorkers = true;
+    platform::HeadlessHost host(options);
     RegisterGameScenes();
     GameplayRig::requestedSongId = "TwinkleTwinkle_WexoCats";
     SetMainSceneExtras(AutoplayDriver::AttachToRun);
@@ -45,10 +49,11 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
     const double ratio = song / real;
     state.counters["song_s"] = song;
     state.counters["ratio"] = ratio;
+    state.counters["target_ratio"] = kTargetRatio;
     std::printf(
-        "whole song autoplayed: %.1f s of song in %.3f s, %.0f times real time "
-        "(a 3-minute song in %.3f s); target >= %.0f times\n",
-        song, real, ratio, kThreeMinutes / ratio, kTargetRatio);
+        "whole song autoplayed: %.1f s of song in %.3f s (a 3-minute song in %.3f s); figure %.0f times real "
+        "time, target >= %.0f times\n",
+        song, real, kThreeMinutes / ratio, ratio, kTargetRatio);
     SetMainSceneExtras(nullptr);
   }
 }

@@ -86,6 +86,7 @@ void AudioRenderer::Apply(AudioCommand& c) {
   if (c.slot < 0 || c.slot >= kMaxSources) return;
   Source& s = sources_[c.slot];
   s.used = true;
+  slotEnd_ = std::max(slotEnd_, c.slot + 1);
   s.ack = std::max(s.ack, c.seq);
   s.params = c.params;
   s.params.group = std::clamp(s.params.group, 0, kMaxGroups - 1);
@@ -114,6 +115,7 @@ void AudioRenderer::Apply(AudioCommand& c) {
       if (c.type == AudioCommand::Type::Release) {
         s = Source{};
         s.ack = c.seq;
+        while (slotEnd_ > 0 && !sources_[slotEnd_ - 1].used) --slotEnd_;
       }
       break;
     case AudioCommand::Type::OneShot: {
@@ -152,14 +154,14 @@ double AudioRenderer::StepOf(const Source& s) const {
 
 void AudioRenderer::Render(float* out, int frames, double stamp) {
   ApplyCommands();
-  for (int i = 0; i < kMaxSources; ++i) blockStart_[i] = sources_[i].pos;
+  for (int i = 0; i < slotEnd_; ++i) blockStart_[i] = sources_[i].pos;
   int done = 0;
   while (done < frames) {
     int n = std::min(kMaxBlock, frames - done);
     RenderBlock(out + static_cast<size_t>(done) * format_.channels, n);
     done += n;
   }
-  for (int i = 0; i < kMaxSources; ++i) {
+  for (int i = 0; i < slotEnd_; ++i) {
     if (sources_[i].used) Publish(i, blockStart_[i], stamp);
   }
   framesRendered_.fetch_add(static_cast<std::uint64_t>(frames), std::memory_order_relaxed);
@@ -207,6 +209,39 @@ bool AudioRenderer::ReadSnapshot(int slot, VoiceSnapshot& out) const {
   return false;
 }
 
+namespace {
+
+// The inner loop of one voice while both interpolation points lie inside the clip; the channel
+// layouts are template arguments so that the per-sample work is only the interpolation.
+template <int InCh, int OutCh>
+int MixRun(const float* data, double& position, double step, double safeEnd, float scale, float* into, int frames) {
+  // A local position stays in a register; the output could alias the caller's.
+  double pos = position;
+  int i = 0;
+  for (; i < frames && pos < safeEnd; ++i) {
+    const auto i0 = static_cast<std::int64_t>(pos);
+    const float frac = static_cast<float>(pos - static_cast<double>(i0));
+    const float* a = data + i0 * InCh;
+    const float* b = a + InCh;
+    float* o = into + static_cast<size_t>(i) * OutCh;
+    if constexpr (OutCh == 1 && InCh > 1) {
+      const float va = 0.5f * (a[0] + a[1]);
+      const float vb = 0.5f * (b[0] + b[1]);
+      o[0] += (va + (vb - va) * frac) * scale;
+    } else {
+      for (int c = 0; c < OutCh; ++c) {
+        const int src = InCh == 1 ? 0 : std::min(c, InCh - 1);
+        o[c] += (a[src] + (b[src] - a[src]) * frac) * scale;
+      }
+    }
+    pos += step;
+  }
+  position = pos;
+  return i;
+}
+
+}  // namespace
+
 bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool loop, float scale, float* into,
                              int frames) {
   const std::int64_t length = pcm.frames();
@@ -214,11 +249,31 @@ bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool
   const int outCh = format_.channels;
   const float* data = pcm.samples.data();
   const double len = static_cast<double>(length);
-  for (int i = 0; i < frames; ++i) {
+  // Below this position the next frame is in the clip too, so the run needs no end checks.
+  const double safeEnd = len - 1.0;
+  int i = 0;
+  while (i < frames) {
     if (pos >= len) {
       if (!loop || length == 0) return false;
       pos = std::fmod(pos, len);
     }
+    float* at = into + static_cast<size_t>(i) * outCh;
+    const int left = frames - i;
+    int done = 0;
+    if (inCh == 2 && outCh == 2) {
+      done = MixRun<2, 2>(data, pos, step, safeEnd, scale, at, left);
+    } else if (inCh == 1 && outCh == 2) {
+      done = MixRun<1, 2>(data, pos, step, safeEnd, scale, at, left);
+    } else if (inCh == 1 && outCh == 1) {
+      done = MixRun<1, 1>(data, pos, step, safeEnd, scale, at, left);
+    } else if (inCh == 2 && outCh == 1) {
+      done = MixRun<2, 1>(data, pos, step, safeEnd, scale, at, left);
+    }
+    i += done;
+    if (i >= frames) break;
+    // One frame at the clip's end (or of a layout without a run of its own): the next point is the
+    // loop's start or silence.
+    if (pos >= len) continue;
     std::int64_t i0 = static_cast<std::int64_t>(pos);
     float frac = static_cast<float>(pos - static_cast<double>(i0));
     std::int64_t i1 = i0 + 1;
@@ -243,6 +298,7 @@ bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool
       }
     }
     pos += step;
+    ++i;
   }
   if (pos >= len && !loop) return false;
   return true;
@@ -316,6 +372,27 @@ void AudioRenderer::PitchShift(Group& g, float* buffer, int frames) {
   }
 }
 
+namespace {
+
+// Adds `from` times a gain into `to`. The gain moves from start to target across the block so that
+// volume changes do not click; a gain that stays put is one multiply a sample.
+void AddWithGain(float* to, const float* from, int frames, int channels, float start, float target) {
+  const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+  if (start == target) {
+    for (size_t k = 0; k < samples; ++k) to[k] += from[k] * start;
+    return;
+  }
+  for (int i = 0; i < frames; ++i) {
+    const float gain = start + (target - start) * (static_cast<float>(i + 1) / static_cast<float>(frames));
+    for (int c = 0; c < channels; ++c) {
+      const size_t k = static_cast<size_t>(i) * channels + c;
+      to[k] += from[k] * gain;
+    }
+  }
+}
+
+}  // namespace
+
 void AudioRenderer::RenderBlock(float* out, int frames) {
   const int ch = format_.channels;
   const size_t samples = static_cast<size_t>(frames) * ch;
@@ -323,13 +400,36 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
   if (masterPaused_) return;
   const size_t busStride = static_cast<size_t>(kMaxBlock) * ch;
   for (auto& g : groups_) g.touched = false;
+  const bool anyOneShot =
+      std::any_of(oneShots_.begin(), oneShots_.end(), [](const OneShot& o) { return o.owner >= 0; });
 
-  for (int slot = 0; slot < kMaxSources; ++slot) {
+  for (int slot = 0; slot < slotEnd_; ++slot) {
     Source& s = sources_[slot];
     if (!s.used || s.params.paused) continue;
     bool hasOneShot = false;
-    for (const auto& o : oneShots_) hasOneShot |= o.owner == slot;
+    if (anyOneShot) {
+      for (const auto& o : oneShots_) hasOneShot |= o.owner == slot;
+    }
     if (!s.active && !hasOneShot) continue;
+    float target = s.params.mute ? 0.0f : std::max(0.0f, s.params.volume);
+    Group& g = groups_[s.params.group];
+    float* bus = bus_.data() + busStride * static_cast<size_t>(s.params.group);
+    if (!g.touched) {
+      std::fill(bus, bus + samples, 0.0f);
+      g.touched = true;
+    }
+    if (!hasOneShot && !s.params.lowPass && !s.params.highPass && s.gain == target) {
+      // A lone voice at a steady gain goes straight onto the bus with the gain as its scale: the
+      // same sums as through the scratch buffer, without the copy.
+      Filter(s.lowPass, false, s.params.lowPassCutoff, s.params.lowPassQ, false, nullptr, frames);
+      Filter(s.highPass, true, s.params.highPassCutoff, s.params.highPassQ, false, nullptr, frames);
+      if (!MixVoice(*s.pcm, s.pos, StepOf(s), s.params.loop, target, bus, frames)) {
+        s.active = false;
+        s.ended = true;
+        s.pos = static_cast<double>(s.pcm->frames());
+      }
+      continue;
+    }
     float* scratch = scratch_.data();
     std::fill(scratch, scratch + samples, 0.0f);
     if (s.active) {
@@ -352,20 +452,7 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
     }
     Filter(s.lowPass, false, s.params.lowPassCutoff, s.params.lowPassQ, s.params.lowPass, scratch, frames);
     Filter(s.highPass, true, s.params.highPassCutoff, s.params.highPassQ, s.params.highPass, scratch, frames);
-    // Gain moves across the block so per-frame volume changes do not click.
-    float target = s.params.mute ? 0.0f : std::max(0.0f, s.params.volume);
-    float from = s.gain;
-    Group& g = groups_[s.params.group];
-    float* bus = bus_.data() + busStride * static_cast<size_t>(s.params.group);
-    if (!g.touched) {
-      std::fill(bus, bus + samples, 0.0f);
-      g.touched = true;
-    }
-    for (int i = 0; i < frames; ++i) {
-      float gain = from + (target - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
-      for (int c = 0; c < ch; ++c)
-        bus[static_cast<size_t>(i) * ch + c] += scratch[static_cast<size_t>(i) * ch + c] * gain;
-    }
+    AddWithGain(bus, scratch, frames, ch, s.gain, target);
     s.gain = target;
   }
 
@@ -375,20 +462,20 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
     float* bus = bus_.data() + busStride * static_cast<size_t>(gi);
     if (!g.touched) std::fill(bus, bus + samples, 0.0f);
     if (std::abs(g.pitchShift - 1.0f) >= 1e-4f) PitchShift(g, bus, frames);
-    float from = g.appliedGain;
-    for (int i = 0; i < frames; ++i) {
-      float gain = from + (g.gain - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
-      for (int c = 0; c < ch; ++c) out[static_cast<size_t>(i) * ch + c] += bus[static_cast<size_t>(i) * ch + c] * gain;
-    }
+    AddWithGain(out, bus, frames, ch, g.appliedGain, g.gain);
     g.appliedGain = g.gain;
   }
 
-  float from = appliedMaster_;
-  for (int i = 0; i < frames; ++i) {
-    float gain = from + (masterVolume_ - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
-    for (int c = 0; c < ch; ++c) {
-      float& v = out[static_cast<size_t>(i) * ch + c];
-      v = std::clamp(v * gain, -1.0f, 1.0f);
+  const float from = appliedMaster_;
+  if (from == masterVolume_) {
+    for (size_t k = 0; k < samples; ++k) out[k] = std::clamp(out[k] * from, -1.0f, 1.0f);
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      float gain = from + (masterVolume_ - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));
+      for (int c = 0; c < ch; ++c) {
+        float& v = out[static_cast<size_t>(i) * ch + c];
+        v = std::clamp(v * gain, -1.0f, 1.0f);
+      }
     }
   }
   appliedMaster_ = masterVolume_;

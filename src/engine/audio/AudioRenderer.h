@@ -134,6 +134,8 @@ class AudioRenderer {
   std::vector<AudioCommand> processing_;  // the mixer's side of the swap
 
   std::unique_ptr<Source[]> sources_;
+  // One past the highest slot in use: the per-block walks stop there instead of at kMaxSources.
+  int slotEnd_ = 0;
   std::unique_ptr<Published[]> published_;
   std::array<OneShot, kMaxOneShots> oneShots_;
   std::array<Group, kMaxGroups> groups_;

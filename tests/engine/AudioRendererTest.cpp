@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioRenderer.h"
+
+namespace {
+
+using engine::AudioCommand;
+using engine::AudioPcm;
+using engine::AudioRenderer;
+
+constexpr int kBlock = 480;
+
+std::shared_ptr<AudioPcm> Noise(int channels, int rate, int frames) {
+  auto pcm = std::make_shared<AudioPcm>();
+  pcm->channels = channels;
+  pcm->sampleRate = rate;
+  pcm->samples.resize(static_cast<size_t>(frames) * channels);
+  unsigned state = 12345;
+  for (float& x : pcm->samples) {
+    state = state * 1664525u + 1013904223u;
+    x = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+  }
+  return pcm;
+}
+
+// One voice the plain way: linear interpolation between neighbouring frames, the frame after the
+// last being the loop's start or silence, at a gain that stays put.
+std::vector<float> Reference(const AudioPcm& pcm, int outChannels, double step, bool loop, float gain, int frames) {
+  std::vector<float> out(static_cast<size_t>(frames) * outChannels, 0.0f);
+  const std::int64_t length = pcm.frames();
+  const double len = static_cast<double>(length);
+  double pos = 0.0;
+  for (int i = 0; i < frames; ++i) {
+    if (pos >= len) {
+      if (!loop) break;
+      pos = std::fmod(pos, len);
+    }
+    const auto i0 = static_cast<std::int64_t>(pos);
+    const float frac = static_cast<float>(pos - static_cast<double>(i0));
+    const bool haveNext = i0 + 1 < length || loop;
+    const std::int64_t i1 = i0 + 1 < length ? i0 + 1 : 0;
+    for (int c = 0; c < outChannels; ++c) {
+      auto at = [&](std::int64_t frame) {
+        const float* f = pcm.samples.data() + frame * pcm.channels;
+        if (outChannels == 1 && pcm.channels > 1) return 0.5f * (f[0] + f[1]);
+        return f[std::min(c, pcm.channels - 1)];
+      };
+      const float va = at(i0);
+      const float vb = haveNext ? at(i1) : 0.0f;
+      out[static_cast<size_t>(i) * outChannels + c] = std::clamp((va + (vb - va) * frac) * gain, -1.0f, 1.0f);
+    }
+    pos += step;
+  }
+  return out;
+}
+
+TEST(AudioRenderer, EveryChannelLayoutMixesSampleForSampleAsThePlainInterpolation) {
+  struct Case {
+    const char* name;
+    int inChannels;
+    int outChannels;
+    int rate;
+    float pitch;
+    bool loop;
+  };
+  const Case cases[] = {
+      {"stereo resampled", 2, 2, 44100, 1.0f, false},        {"mono to stereo, pitched", 1, 2, 22050, 1.5f, false},
+      {"stereo to mono, slowed", 2, 1, 44100, 0.75f, false}, {"mono, same rate, looping", 1, 1, 48000, 1.0f, true},
+      {"stereo looping, pitched", 2, 2, 32000, 1.37f, true}, {"four channels to stereo", 4, 2, 44100, 1.0f, false},
+  };
+  constexpr float kVolume = 0.5f;
+  constexpr int kBlocks = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioRenderer renderer;
+    engine::AudioFormat format;
+    format.channels = c.outChannels;
+    renderer.Configure(format);
+    // Shorter than the render, so the clip's end (or its loop) falls inside a block.
+    auto pcm = Noise(c.inChannels, c.rate, 3000);
+    AudioCommand start;
+    start.type = AudioCommand::Type::Start;
+    start.slot = 0;
+    start.seq = 1;
+    start.pcm = pcm;
+    start.params.pitch = c.pitch;
+    start.params.loop = c.loop;
+    start.params.volume = kVolume;
+    renderer.Push(std::move(start));
+    std::vector<float> mixed;
+    std::vector<float> block(static_cast<size_t>(kBlock) * c.outChannels);
+    for (int b = 0; b < kBlocks; ++b) {
+      renderer.Render(block.data(), kBlock, 0.0);
+      mixed.insert(mixed.end(), block.begin(), block.end());
+    }
+    const double step = static_cast<double>(c.rate) / format.sampleRate * c.pitch;
+    const std::vector<float> expected = Reference(*pcm, c.outChannels, step, c.loop, kVolume, kBlock * kBlocks);
+    // The first block fades the voice in; from the second on its gain stays put.
+    for (size_t k = static_cast<size_t>(kBlock) * c.outChannels; k < mixed.size(); ++k) {
+      ASSERT_EQ(mixed[k], expected[k]) << "sample " << k;
+    }
+  }
+}
+
+AudioCommand StartOn(int slot, std::uint64_t seq, std::shared_ptr<AudioPcm> pcm) {
+  AudioCommand c;
+  c.type = AudioCommand::Type::Start;
+  c.slot = slot;
+  c.seq = seq;
+  c.pcm = std::move(pcm);
+  c.params.loop = true;
+  return c;
+}
+
+TEST(AudioRenderer, VoicesOnAnySlotPlayAndReleasingTheTopSlotKeepsTheOthers) {
+  AudioRenderer renderer;
+  engine::AudioFormat format;
+  renderer.Configure(format);
+  auto pcm = Noise(2, format.sampleRate, 3000);
+  std::vector<float> block(static_cast<size_t>(kBlock) * format.channels);
+  auto loudness = [&] {
+    renderer.Render(block.data(), kBlock, 0.0);
+    double sum = 0.0;
+    for (float x : block) sum += std::abs(x);
+    return sum;
+  };
+  renderer.Push(StartOn(AudioRenderer::kMaxSources - 1, 1, pcm));
+  loudness();
+  EXPECT_GT(loudness(), 0.0) << "the last slot";
+
+  AudioCommand release;
+  release.type = AudioCommand::Type::Release;
+  release.slot = AudioRenderer::kMaxSources - 1;
+  release.seq = 2;
+  renderer.Push(std::move(release));
+  renderer.Push(StartOn(3, 3, pcm));
+  loudness();
+  const double alone = loudness();
+  EXPECT_GT(alone, 0.0) << "a low slot after the top one went";
+
+  renderer.Push(StartOn(7, 4, pcm));
+  AudioCommand stop;
+  stop.type = AudioCommand::Type::Release;
+  stop.slot = 7;
+  stop.seq = 5;
+  renderer.Push(std::move(stop));
+  engine::VoiceSnapshot snapshot;
+  loudness();
+  ASSERT_TRUE(renderer.ReadSnapshot(3, snapshot));
+  EXPECT_EQ(snapshot.state, engine::VoiceSnapshot::State::Playing);
+  EXPECT_GT(loudness(), 0.0);
+}
+
+}  // namespace
