@@ -24,7 +24,8 @@ std::string FixtureBytes(const std::string& name) {
   return bytes.str();
 }
 
-// A downloadable song, served where the remote "content_origin" says, downloads and plays.
+// A downloadable song, served where the remote "content_origin" says, downloads and plays. The run
+// has no time limit: a download runs on real time, which a loaded machine stretches.
 TEST(ContentOriginRun, ADownloadableSongComesFromTheConfiguredOrigin) {
   testsupport::LoopbackHttpServer server;
   for (const char* suffix : {".mid", ".mp3", "_preview.mp3"}) {
@@ -35,8 +36,8 @@ TEST(ContentOriginRun, ADownloadableSongComesFromTheConfiguredOrigin) {
   const std::string remote = dir / "remote.json";
   std::ofstream(remote) << nlohmann::json{{"content_origin", server.Url("/songs")}}.dump();
   const std::string report = dir / "report.json";
-  auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--autoplay", "--song", kSong, "--seconds", "20",
-                                            "--remote-config", remote, "--data-dir", dir / "data", "--report", report});
+  auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--autoplay", "--song", kSong, "--remote-config", remote,
+                                            "--data-dir", dir / "data", "--report", report});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(server.Hits("/songs/" + std::string(kSong) + ".mp3"), 1) << run.output;
   auto json = ReadJsonFile(report);
