@@ -37,6 +37,7 @@ std::string UsageText() {
          "  --deeplink SCREEN       deep link with \"Navigate\" = SCREEN at launch: Room, Song_list, Shop_Cat\n"
          "  --screenshot FILE[@N]   write a PNG of the screen at the end or at frame N\n"
          "  --report FILE           write a JSON summary at exit\n"
+         "  --screen WxH            headless screen size in pixels (default 1080x1920)\n"
          "  --log-level LEVEL       console log filter: verbose, debug, info, warning, error, off\n"
          "  --help                  this text\n";
 }
@@ -89,6 +90,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out) 
       out.screenshotFile = v;
     } else if (a == "--report") {
       if (!value(out.reportFile) || out.reportFile.empty()) return fail("--report needs a file");
+    } else if (a == "--screen") {
+      long long w = 0;
+      long long h = 0;
+      const auto x = value(v) ? v.find('x') : std::string::npos;
+      if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) || !ParseWhole(v.substr(x + 1), h) || w < 1 ||
+          h < 1 || w > 16384 || h > 16384)
+        return fail("--screen needs a size in pixels, WxH");
+      out.screenWidth = static_cast<int>(w);
+      out.screenHeight = static_cast<int>(h);
     } else if (a == "--log-level") {
       if (!value(out.logLevel) || out.logLevel.empty()) return fail("--log-level needs a level");
     } else {

@@ -19,6 +19,9 @@ struct AppOptions {
   std::optional<long long> screenshotFrame;
   std::string reportFile;
   std::string logLevel;
+  // Headless screen size in pixels; 0 keeps the host's default.
+  int screenWidth = 0;
+  int screenHeight = 0;
   bool help = false;
 };
 

@@ -106,6 +106,10 @@ void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService&
 int RunHeadless(const AppOptions& options) {
   platform::HeadlessHost::Options hostOptions;
   hostOptions.deltaTime = options.deltaTime;
+  if (options.screenWidth > 0) {
+    hostOptions.screenWidth = options.screenWidth;
+    hostOptions.screenHeight = options.screenHeight;
+  }
   // Loads finish on a frame that does not depend on the machine, so a run repeats exactly.
   hostOptions.waitForWorkers = true;
   // Outlives the host, whose engine holds it.

@@ -6,12 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "economy/ShopManager.h"
 #include "engine/GameObject.h"
 #include "engine/Prefabs.h"
-#include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/json/Json.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
@@ -23,7 +20,11 @@
 #include "run/CatCharacter.h"
 #include "run/CatEatableAwareness.h"
 #include "run/CatMovement.h"
+#include "run/CatScreenPercentage.h"
+#include "run/CatSkinSetup.h"
 #include "run/CatSwipeControl.h"
+#include "run/CatVFX.h"
+#include "run/CharacterAnimation.h"
 #include "run/GameplaySceneManager.h"
 #include "shell/GameSystem.h"
 #include "songs/SongManager.h"
@@ -80,95 +81,6 @@ class GameplaySongLoader : public engine::Component {
   }
 };
 
-// Reads the cat list and the shared skeleton off the frame (the file loads, then the parse on a
-// worker), then dresses the two cats in the first two skins of the list.
-class CatSkeletonLoader : public engine::Component {
- public:
-  engine::Ref<CatCharacter> leftCat;
-  engine::Ref<CatCharacter> rightCat;
-
-  bool WantsUpdate() const override { return false; }
-  void Start() override {
-    engine::Ref<CatSkeletonLoader> self(this);
-    // A cat chosen for a side (shop, result screen, rewards) is worn at once.
-    ShopManager::OnCharacterUpdated->Add(
-        [self](CharacterDataPtr cat, bool isLeft) {
-          CatSkeletonLoader* loader = self.Get();
-          if (!loader || !cat || !loader->skeleton_) return;
-          if (CatCharacter* side = (isLeft ? loader->leftCat : loader->rightCat).Get()) {
-            side->ShowSkeleton(loader->skeleton_, cat->skinName);
-          }
-        },
-        this);
-    catList_ = engine::Resources::LoadTextAsync(GameplayRig::kCatListPath);
-    catList_->OnCompleted([self](engine::AsyncOperation&) {
-      if (CatSkeletonLoader* loader = self.Get()) loader->TryDress();
-    });
-    // The requests are kept here, not in their own callbacks, so a load cut short by the engine's
-    // end holds nothing alive.
-    skeletonText_ = engine::Resources::LoadTextAsync(GameplayRig::kCatSkeletonPath);
-    skeletonText_->OnCompleted([self](engine::AsyncOperation&) {
-      if (CatSkeletonLoader* loader = self.Get()) loader->Parse();
-    });
-  }
-
-  void OnDestroy() override { ShopManager::OnCharacterUpdated->RemoveOwner(this); }
-
- private:
-  void Parse() {
-    if (!skeletonText_->text()) {
-      GameSystem::Log("The cat skeleton could not be read; the cats are not drawn", LogLevel::Error);
-      return;
-    }
-    engine::Ref<CatSkeletonLoader> self(this);
-    parse_ = engine::SkeletonData::ParseAsync(*skeletonText_->text(), GameplayRig::kCatSkeletonPath);
-    parse_->OnCompleted([self](engine::AsyncOperation&) {
-      CatSkeletonLoader* loader = self.Get();
-      if (!loader) return;
-      loader->skeleton_ = loader->parse_->data;
-      loader->parsed_ = true;
-      loader->TryDress();
-    });
-  }
-
-  void TryDress() {
-    if (!parsed_ || !catList_ || !catList_->isDone() || !skeleton_) return;
-    const std::vector<std::string> skins = ShopSkinNames().value_or(SkinNames());
-    const engine::Ref<CatCharacter> cats[] = {leftCat, rightCat};
-    for (std::size_t i = 0; i < 2; ++i) {
-      if (CatCharacter* cat = cats[i].Get()) cat->ShowSkeleton(skeleton_, i < skins.size() ? skins[i] : std::string());
-    }
-  }
-  // The shop's cats in play, left then right, once its catalogue is loaded.
-  static std::optional<std::vector<std::string>> ShopSkinNames() {
-    if (!ShopManager::IsInitialized()) return std::nullopt;
-    const CharacterDataPtr left = ShopManager::leftCharacter.value();
-    const CharacterDataPtr right = ShopManager::rightCharacter.value();
-    if (!left || !right) return std::nullopt;
-    return std::vector<std::string>{left->skinName, right->skinName};
-  }
-  std::vector<std::string> SkinNames() const {
-    std::vector<std::string> names;
-    if (!catList_->text()) return names;
-    const engine::Json list = engine::Json::parse(*catList_->text(), nullptr, false);
-    if (list.is_discarded() || !list.contains("cats") || !list["cats"].is_array()) {
-      GameSystem::Log("The cat list is not readable; the cats keep the default skin", LogLevel::Error);
-      return names;
-    }
-    for (const engine::Json& cat : list["cats"]) {
-      if (cat.is_object() && cat.contains("skinName") && cat["skinName"].is_string())
-        names.push_back(cat["skinName"].get<std::string>());
-    }
-    return names;
-  }
-
-  engine::ResourceRequestPtr catList_;
-  engine::ResourceRequestPtr skeletonText_;
-  std::shared_ptr<engine::SkeletonDataRequest> parse_;
-  engine::SkeletonDataPtr skeleton_;
-  bool parsed_ = false;
-};
-
 CatSwipeControl* MakeHalf(const std::string& name, engine::GameObject* canvas, engine::Vector2 min, engine::Vector2 max,
                           CatSwipeControl::SwipeType type) {
   auto* go = engine::GameObject::CreateWith<engine::RectTransform>(name, canvas);
@@ -192,12 +104,6 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
   root->SetActive(false);
   root->transform().SetPosition({x, GameplayRig::kCatY, 0});
 
-  // Drawn once the skeleton has loaded; until then it waits at the seat.
-  auto* body = engine::GameObject::Create("Body", root);
-  body->transform().SetLocalPosition({0, GameplayRig::kSeatY - GameplayRig::kCatY, 0});
-  auto* skeleton = body->AddComponent<engine::SkeletonAnimation>();
-  skeleton->scale = GameplayRig::kSkeletonScale;
-
   auto* mouth = engine::GameObject::Create("Mouth", root);
   mouth->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY, 0});
   auto* mouthSprite = mouth->AddComponent<engine::SpriteRenderer>();
@@ -206,10 +112,12 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
   mouthBox->size = {GameplayRig::kMouthWidth, GameplayRig::kMouthHeight};
 
   auto* anticipation = engine::GameObject::Create("Anticipation", root);
-  anticipation->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY + 1.5f, 0});
+  // Reaches a little above the mouth, so the early bite opens the mouth just before the food
+  // arrives (the bite's open mouth lasts about a tenth of a second).
+  anticipation->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY + 0.3f, 0});
   auto* anticipationBox = anticipation->AddComponent<engine::BoxCollider2D>();
   anticipationBox->isTrigger = true;
-  anticipationBox->size = {3.0f, 3.0f};
+  anticipationBox->size = {3.0f, 0.6f};
   auto* hitLeft = engine::GameObject::Create("AutoHitLeft", root);
   hitLeft->transform().SetLocalPosition({-0.3f, 0, 0});
   auto* hitRight = engine::GameObject::Create("AutoHitRight", root);
@@ -249,16 +157,28 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
   anim->catAwareness = engine::Ref<CatEatableAwareness>(awareness);
   anim->autoHitLeftLimit = engine::Ref<engine::Transform>(&hitLeft->transform());
   anim->autoHitRightLimit = engine::Ref<engine::Transform>(&hitRight->transform());
+  // Drawn once the skeleton has loaded; until then it waits at the seat.
+  CharacterAnimation* figure = CatCharacter::AddFigure(root, GameplayRig::kSeatY - GameplayRig::kCatY, logic, anim);
+  figure->skeletonScale = GameplayRig::kSkeletonScale;
+  movement->characterAnimation = engine::Ref<engine::Component>(figure);
   auto* catch_ = basket->AddComponent<CatEatBonusCoin>();
   catch_->_logicBody = engine::Ref<CatBodyLogicCollision>(logic);
   catch_->basket = engine::Ref<engine::Transform>(&basketPicture->transform());
   catch_->lightFx = engine::Ref<engine::SpriteRenderer>(lightSprite);
 
+  // Eat effects stay where they sprang while the cat slides on.
+  auto* vfxHolder = engine::GameObject::Create(isLeft ? "LeftCatVFX" : "RightCatVFX", parent);
+  auto* vfx = root->AddComponent<CatVFX>();
+  vfx->catMovement = engine::Ref<CatMovement>(movement);
+  vfx->eatTrigger = engine::Ref<CatBodyLogicCollision>(logic);
+  vfx->vfxHolder = engine::Ref<engine::Transform>(&vfxHolder->transform());
+
   auto* character = root->AddComponent<CatCharacter>();
   character->movement = engine::Ref<CatMovement>(movement);
   character->eatableAwareness = engine::Ref<CatEatableAwareness>(awareness);
   character->catCollision = engine::Ref<CatBodyLogicCollision>(logic);
-  character->skeletonAnimation = engine::Ref<engine::SkeletonAnimation>(skeleton);
+  character->animation = engine::Ref<CharacterAnimation>(figure);
+  character->skinSetup = engine::Ref<CatSkinSetup>(root->GetComponent<CatSkinSetup>());
   root->SetActive(true);
   return character;
 }
@@ -302,9 +222,6 @@ GameplayRig GameplayRig::Build(engine::GameObject* parent) {
   right->GetCatTransform(&rightCat->catCollision->transform());
   rig.leftCat = engine::Ref<CatCharacter>(leftCat);
   rig.rightCat = engine::Ref<CatCharacter>(rightCat);
-  auto* skins = engine::GameObject::Create("CatSkeletonLoader", run)->AddComponent<CatSkeletonLoader>();
-  skins->leftCat = rig.leftCat;
-  skins->rightCat = rig.rightCat;
 
   // The tables stay put while the cats slide along them.
   auto* shelves = engine::GameObject::Create("Shelves", run);
@@ -314,6 +231,7 @@ GameplayRig GameplayRig::Build(engine::GameObject* parent) {
     auto* picture = shelf->AddComponent<engine::SpriteRenderer>();
     picture->sprite = engine::Sprite::Create(kShelfPicture, {}, {0.5f, kShelfPivotY}, 200.0f);
     picture->sortingOrder = kShelfSortingOrder;
+    (side < 0.0f ? rig.leftShelf : rig.rightShelf) = engine::Ref<Shelf>(shelf->AddComponent<Shelf>());
   }
 
   auto* managerObject = engine::GameObject::Create("GameplaySceneManager", run);
@@ -321,6 +239,9 @@ GameplayRig GameplayRig::Build(engine::GameObject* parent) {
   auto* manager = managerObject->AddComponent<GameplaySceneManager>();
   manager->leftCharacter = rig.leftCat;
   manager->rightCharacter = rig.rightCat;
+  manager->leftShelf = rig.leftShelf;
+  manager->rightShelf = rig.rightShelf;
+  manager->CharacterGroup = engine::Ref<engine::Transform>(&cats->transform());
   managerObject->SetActive(true);
   rig.manager = engine::Ref<GameplaySceneManager>(manager);
 

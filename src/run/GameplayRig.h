@@ -16,6 +16,7 @@ class CatCharacter;
 class CatMovement;
 class CatSwipeControl;
 class GameplaySceneManager;
+class Shelf;
 class StarManager;
 
 // The run's part of the gameplay scene: the steering canvas with its two halves, the two cats
@@ -28,6 +29,8 @@ struct GameplayRig {
   engine::Ref<CatSwipeControl> rightArea;
   engine::Ref<StarManager> stars;
   engine::Ref<BonusCoinRewardManager> bonusCoins;
+  engine::Ref<Shelf> leftShelf;
+  engine::Ref<Shelf> rightShelf;
 
   // The cats stand with their mouths on the sync bar, where notes are due.
   static constexpr float kCatY = -2.6f;

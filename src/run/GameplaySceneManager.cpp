@@ -13,6 +13,7 @@
 #include "run/CatBodyLogicCollision.h"
 #include "run/CatCharacter.h"
 #include "run/CatSwipeControl.h"
+#include "run/LifeManager.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GameSystem.h"
@@ -102,6 +103,11 @@ void GameplaySceneManager::StartLife() {
     GameSystem::Log("Activate extra hearts on Gameplay Scene manager in start", _debugLevel);
   }
   currentLifes = GameplaySceneTesterSetting::RunLifeCount();
+  InitializeLifeIcons(currentLifes);
+}
+
+void GameplaySceneManager::InitializeLifeIcons(int count) {
+  if (LifeManager* lives = lifeManager.Get()) lives->Initialize(count);
 }
 
 bool GameplaySceneManager::AddTotalLife(int add) {
@@ -114,11 +120,13 @@ bool GameplaySceneManager::AddTotalLife(int add) {
     return false;
   }
   currentLifes += add;
+  InitializeLifeIcons(currentLifes);
   return true;
 }
 
 void GameplaySceneManager::ResetTotalLife() {
   currentLifes = GameplaySceneTesterSetting::RunLifeCount();
+  InitializeLifeIcons(currentLifes);
 }
 
 void GameplaySceneManager::ResetLivesOnRevive() {
@@ -133,6 +141,7 @@ void GameplaySceneManager::ResetGame() {
                       engine::Format(" new life = {0}", lives),
                   _debugLevel);
   currentLifes = lives;
+  if (LifeManager* icons = lifeManager.Get()) icons->Initialize(lives);
 }
 
 void GameplaySceneManager::ObjectHitFloor(EatableObject& eatable) {
@@ -168,8 +177,12 @@ void GameplaySceneManager::LoseHealth(const EatableObject& eatable) {
   if (states) {
     const int before = currentLifes;
     currentLifes = after;
+    if (LifeManager* icons = lifeManager.Get(); icons && after != before) icons->SetLife(after);
     accepted = remaining <= 0 ? states->ChangeToShowRevive() : states->ChangeToMissed();
-    if (!accepted) currentLifes = before;
+    if (!accepted) {
+      currentLifes = before;
+      if (LifeManager* icons = lifeManager.Get()) icons->SetLife(before);
+    }
   }
   if (!accepted) {
     GameSystem::Log(engine::Format("The miss of note {0} changed no state", eatable.noteData.index), _warningLevel);
@@ -346,7 +359,10 @@ void GameplaySceneManager::OnGameStateChanged(GameState state) {
       break;
     }
     case GameState::Playing: isGameStarted = true; break;
-    case GameState::Complete: lastMissedMidiTimeDouble = 0.0; break;
+    case GameState::Complete:
+      if (engine::GameObject* fx = completedVfx.Get()) fx->SetActive(true);
+      lastMissedMidiTimeDouble = 0.0;
+      break;
     case GameState::Failed:
       if (!EnableEventGameplay) SettingManager::SetBool(SettingName::BoosterExtraHeartActive, false);
       break;

@@ -3,22 +3,35 @@
 #include <functional>
 #include <vector>
 
+#include "economy/ShopItemData.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Shared.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
+#include "run/tuning/IScreenPercentagePosition.h"
 #include "shell/LogLevel.h"
 #include "shell/StatesManager.h"
 #include "track/chart/NoteData.h"
 
 class CatCharacter;
+class LifeManager;
+namespace engine {
+class GameObject;
+}
+class CatScreenPercentage;
 class EatableObject;
+class Shelf;
+namespace engine {
+class Transform;
+}
 
 // The rules of a run: the start test on both halves, lives, the judgement of notes that reach
 // the floor, the way to Missed or ShowRevive, and the song progress.
-class GameplaySceneManager : public engine::Component {
+class GameplaySceneManager : public engine::Component, public IScreenPercentagePosition {
  public:
   using GameState = StatesManager::GameState;
+  using CatIndex = GameplaySceneTesterSetting::CatIndex;
 
  private:
   struct State {
@@ -26,6 +39,13 @@ class GameplaySceneManager : public engine::Component {
     bool EnableEventGameplay = false;
     bool isGameStarted = false;
     std::vector<std::function<void()>> OnGameLoaded;
+    engine::Event<> OnShopOpenStart;
+    engine::Event<> OnShopOpenFinish;
+    engine::Event<> OnShopCloseStart;
+    engine::Event<> OnShopCloseFinish;
+    engine::Event<> OnThemeScreenClosed;
+    engine::Event<> OnCharacterMoveFinished;
+    engine::Event<> OnFoodEventSelected;
   };
 
  public:
@@ -34,6 +54,13 @@ class GameplaySceneManager : public engine::Component {
   static constexpr engine::Shared<&State::OnGameLoaded> OnGameLoaded{};
   // The current run is event gameplay.
   static constexpr engine::Shared<&State::EnableEventGameplay> EnableEventGameplay{};
+  static constexpr engine::Shared<&State::OnShopOpenStart> OnShopOpenStart{};
+  static constexpr engine::Shared<&State::OnShopOpenFinish> OnShopOpenFinish{};
+  static constexpr engine::Shared<&State::OnShopCloseStart> OnShopCloseStart{};
+  static constexpr engine::Shared<&State::OnShopCloseFinish> OnShopCloseFinish{};
+  static constexpr engine::Shared<&State::OnThemeScreenClosed> OnThemeScreenClosed{};
+  static constexpr engine::Shared<&State::OnCharacterMoveFinished> OnCharacterMoveFinished{};
+  static constexpr engine::Shared<&State::OnFoodEventSelected> OnFoodEventSelected{};
   static constexpr float IGNORE_TIME = 5.0f;
   static constexpr LogLevel _debugLevel = LogLevel::Warning;
   static constexpr LogLevel _warningLevel = LogLevel::Warning;
@@ -43,6 +70,9 @@ class GameplaySceneManager : public engine::Component {
   // Set by the scene.
   engine::Ref<CatCharacter> leftCharacter;
   engine::Ref<CatCharacter> rightCharacter;
+  // The HUD's life row and the celebration shown on Complete; either may be missing.
+  engine::Ref<LifeManager> lifeManager;
+  engine::Ref<engine::GameObject> completedVfx;
 
   bool isPlaying = false;
   bool readyForPlaying = false;
@@ -58,6 +88,49 @@ class GameplaySceneManager : public engine::Component {
   int songProgress = 0;
   // Chart notes eaten since the chart was taken.
   int notesEaten = 0;
+
+  // Cats and shelves for the shop and theme screens (bodies in run/scene/GameplaySceneShopMoves.cpp).
+  static constexpr float SHOP_CAT_SCREEN_PCT = 0.8f;
+  // World units per unit of swipe distance.
+  static constexpr float convertFactor = 0.0062f;
+  static constexpr const char* verticleTweenId = "shopTweenId";
+  static constexpr const char* horizontalTweenId = "shop_tween";
+  engine::Ref<Shelf> leftShelf;
+  engine::Ref<Shelf> rightShelf;
+  engine::Ref<engine::Transform> CharacterGroup;
+  float deltaX = 3.0f;
+  float shelfPosition = 0.0f;
+  float characterPosition = 0.0f;
+  float _catYInShop = 0.0f;
+  float characterBannerOffset = 0.0f;
+  float _tableContactLocalPositionFromCat = 0.0f;
+  float _shelfYShop = 0.0f;
+  engine::Ref<CatScreenPercentage> _leftCharacterScreenPct;
+  engine::Ref<CatScreenPercentage> _rightCharacterScreenPct;
+  bool isSetUp = false;
+  float startX = 0.0f;
+  bool isShopOpen = false;
+  // The banner advertisement shows, with its height in screen pixels.
+  bool bannerVisible = false;
+  float bannerHeight = 0.0f;
+
+  void SetPosition(float catScreenPercentage) override;
+  void SetupShopVars();
+  void OnShopOpen();
+  void MoveCharacterForShop();
+  void OnBannerVisibilityChanged(bool visible, float bannerSize);
+  void OnShopClose();
+  void OnThemeClosed();
+  void MoveCharacterDown(std::function<void()> callback);
+  void OnShopIndexChanged(int page);
+  void OnSwipeControlStart();
+  void OnSwipeControlMove(float distance);
+  void SwitchCharacter(bool isLeft, std::function<void(bool)> callback, float duration);
+  void OnCharacterSwitch(CatIndex side, std::function<void(bool)> callback);
+  float GetCharacterGroupPositionX() const;
+  void TurnOffShelfHighlights();
+  // An event's food for the notes; the floor line re-reads its theme on OnFoodEventSelected.
+  static void SetCurrentFood(const FoodItemDataPtr& food);
 
   void Awake() override;
   void OnEnable() override;
@@ -110,6 +183,7 @@ class GameplaySceneManager : public engine::Component {
   void OnPointerMove(bool left);
   void OnPointerUp(bool left);
   void StartIgnoreTimer();
+  void InitializeLifeIcons(int count);
 
   std::vector<engine::EventHandle> handles_;
   // Each counted miss starts its own ignore timer; only the newest may clear the flag.

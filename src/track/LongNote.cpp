@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/GameSystem.h"
@@ -15,6 +16,7 @@
 #include "track/EatableGenerator2.h"
 #include "track/EatableMove.h"
 #include "track/LastNoteHitSignifier.h"
+#include "track/LongCandy.h"
 #include "track/LongNoteMidLayer.h"
 #include "track/LongNotePool.h"
 #include "track/SongPlayer.h"
@@ -155,29 +157,46 @@ bool LongNote::BuildTextureLayers(const NoteThemeSO& theme, float d, float v) {
     if (!first) first = layer;
     last = layer;
   }
-  if (!first || !midLayerPrefab) return false;
-  // The visible body: one picture stretched over the note's length.
-  const float h = theme.midLayerMode == Mode::Texture ? theme.baseOffset : 0.0f;
-  engine::GameObject* body = midLayerPrefab(gameObject());
-  if (!body) return false;
-  body->transform().SetPosition({origin.x, origin.y + h, origin.z});
-  if (engine::SpriteRenderer* r = body->GetComponentInChildren<engine::SpriteRenderer>(true)) {
-    r->sprite = At(midLayerSprites, 0);
-    r->sortingOrder = -1;
-    r->SetEnabled(true);
-    const float b = r->sprite ? r->sprite->WorldSize().y : 0.0f;
-    const float length = v * d - h;
-    if (b > 0.0f) {
-      engine::Vector3 scale = body->transform().localScale();
-      scale.y *= length / b;
-      body->transform().SetLocalScale(scale);
+  if (!first) return false;
+  const std::optional<GameplaySceneTesterSetting::CurrentFood> food =
+      GameplaySceneTesterSetting::currentFoodSource ? GameplaySceneTesterSetting::currentFoodSource() : std::nullopt;
+  const std::string foodId = food ? food->id : std::string();
+  bodyKind_ = BodyFor(theme.midLayerMode, foodId);
+  const bool left = catIndex == CatIndex::Left;
+  const float length = v * d;
+  engine::GameObject* line = nullptr;
+  switch (bodyKind_) {
+    case BodyKind::SourCandy: line = BuildLineBody(midLayerSourCadyPrefab, false, length); break;
+    case BodyKind::WormCandy:
+      line = BuildLineBody(left ? midLayerWormCandyPrefabLeft : midLayerWormCandyPrefabRight, true, length);
+      break;
+    case BodyKind::Noodles:
+      line = BuildLineBody(left ? midLayerNoodlesPrefabLeft : midLayerNoodlesPrefabRight, false, length);
+      break;
+    default: break;
+  }
+  if (line) {
+    // Line bounds: as wide as the last logic layer, as long as the line.
+    engine::Rect box{origin.x, origin.y, 0.0f, 0.0f};
+    if (engine::SpriteRenderer* r = last->GetComponentInChildren<engine::SpriteRenderer>(true)) {
+      const engine::Rect pb = r->bounds();
+      const float x0 = std::min(box.x, pb.x), x1 = std::max(box.xMax(), pb.xMax());
+      box = {x0, box.y, x1 - x0, 0.0f};
     }
+    if (engine::BoxCollider2D* collider = parentBoxCollider ? parentBoxCollider.Get() : foodCollider.Get()) {
+      const engine::Vector3 scale = transform().lossyScale();
+      const float sx = std::abs(scale.x) > 1e-6f ? std::abs(scale.x) : 1.0f;
+      collider->size = {box.width / sx, endPointY - startPointY};
+      collider->offset = {0.0f, length * 0.5f - theme.baseOffset + kTextureColliderLift};
+    }
+    bounds_ = {box.x, origin.y + startPointY, box.width, endPointY - startPointY};
+    return true;
   }
-  if (LongNoteMidLayer* mid = body->GetComponent<LongNoteMidLayer>()) {
-    mid->SetIsUITexture(true);
-    mid->SetIsLogic(false);
-    mid->SetLayer(LongNoteMidLayer::LayerMode::OneTail);
-  }
+  if (theme.midLayerMode == Mode::TextureWithoutBaseLayer)
+    GameSystem::Log("Theme = " + foodId + ", Mid layer = TextureWithoutBaseLayer", LogLevel::Debug);
+  bodyKind_ = BodyKind::Plain;
+  const float h = theme.midLayerMode == Mode::Texture ? theme.baseOffset : 0.0f;
+  if (!BuildPlainBody(h, length - h)) return false;
   bounds_ = {origin.x, origin.y, 0.0f, 0.0f};
   for (engine::GameObject* part : {first, last}) {
     engine::SpriteRenderer* r = part->GetComponentInChildren<engine::SpriteRenderer>(true);
@@ -193,7 +212,79 @@ bool LongNote::BuildTextureLayers(const NoteThemeSO& theme, float d, float v) {
   return true;
 }
 
+LongNote::BodyKind LongNote::BodyFor(Mode mode, const std::string& foodId) {
+  if (mode == Mode::StackingLayers) return BodyKind::Stacked;
+  if (mode == Mode::TextureWithoutBaseLayer) {
+    if (foodId == kSourCandyFood) return BodyKind::SourCandy;
+    if (foodId == kWormCandyFood) return BodyKind::WormCandy;
+    if (foodId == kNoodlesFood) return BodyKind::Noodles;
+  }
+  return BodyKind::Plain;
+}
+
+LongCandy* LongNote::LineBody() const {
+  return lineBody_.Get();
+}
+
+void LongNote::MarkAsBody(engine::GameObject& body) {
+  if (LongNoteMidLayer* mid = body.GetComponent<LongNoteMidLayer>()) {
+    mid->SetIsUITexture(true);
+    mid->SetIsLogic(false);
+    mid->SetLayer(LongNoteMidLayer::LayerMode::OneTail);
+  }
+}
+
+engine::GameObject* LongNote::BuildPlainBody(float h, float length) {
+  if (!midLayerPrefab) return nullptr;
+  engine::GameObject* body = midLayerPrefab(gameObject());
+  if (!body) return nullptr;
+  const engine::Vector3 origin = transform().position();
+  body->transform().SetPosition({origin.x, origin.y + h, origin.z});
+  if (engine::SpriteRenderer* r = body->GetComponentInChildren<engine::SpriteRenderer>(true)) {
+    r->sprite = At(midLayerSprites, 0);
+    r->sortingOrder = -1;
+    r->SetEnabled(true);
+    const float b = r->sprite ? r->sprite->WorldSize().y : 0.0f;
+    if (b > 0.0f) {
+      engine::Vector3 scale = body->transform().localScale();
+      scale.y *= length / b;
+      body->transform().SetLocalScale(scale);
+    }
+  }
+  MarkAsBody(*body);
+  return body;
+}
+
+engine::GameObject* LongNote::BuildLineBody(const engine::Prefabs::Builder& make, bool caps, float length) {
+  engine::GameObject* body = make ? make(gameObject()) : nullptr;
+  if (!body) return nullptr;
+  body->transform().SetPosition(transform().position());
+  LongCandy* candy = body->GetComponent<LongCandy>();
+  if (!candy) {
+    GameSystem::Log("Missing Long Candy component for Sour theme.", LogLevel::Error);
+    return body;
+  }
+  lineBody_ = engine::Ref<LongCandy>(candy);
+  startPointY = 0.0f;
+  endPointY = length;
+  candy->isHittingCat = false;
+  candy->SetShowStartEndSprite(caps);
+  if (caps) {
+    const auto height = [](engine::SpriteRenderer* r) { return r && r->sprite ? r->sprite->WorldSize().y : 0.0f; };
+    candy->SetPointsLocalPosition({0.0f, startPointY + height(candy->GetStartSprite()), 0.0f},
+                                  {0.0f, endPointY - height(candy->GetEndSprite()), 0.0f}, false);
+  } else {
+    candy->SetPointsLocalPosition({0.0f, startPointY, 0.0f}, {0.0f, endPointY, 0.0f}, false);
+  }
+  if (engine::LineRenderer* l = candy->line.Get()) l->sortingOrder = -1;
+  GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
+  if (tuning) candy->SetLaneColour(static_cast<int>(tuning->GetLaneColorOfOneCat(catIndex)));
+  MarkAsBody(*body);
+  return body;
+}
+
 void LongNote::BuildStackedLayers(const NoteThemeSO& theme, std::size_t c) {
+  bodyKind_ = BodyKind::Stacked;
   ReleaseChildren();
   layerCount = std::max(2, layerCount);
   const engine::Vector3 origin = transform().position();
@@ -475,6 +566,7 @@ void LongNote::OnTakenFromPool() {
 }
 
 void LongNote::ReleaseChildren() {
+  lineBody_.Reset();
   std::vector<engine::GameObject*> children;
   children.reserve(gameObject()->children().size());
   for (const auto& child : gameObject()->children()) children.push_back(child.get());
@@ -499,6 +591,13 @@ void LongNote::OnReleaseToPool() {
 
 void LongNote::OnGameStateChanged(GameState state) {
   if (!isActive) return;
+  if (state == GameState::Resume) {
+    if (LongCandy* candy = lineBody_.Get()) {
+      const engine::Vector3 end = candy->LocalEndPos();
+      candy->isHittingCat = false;
+      candy->SetPointsLocalPosition({0.0f, 0.0f, 0.0f}, end, false);
+    }
+  }
   if (state == GameState::Paused || state == GameState::Missed || state == GameState::ShowRevive) {
     SaveScoreVars();
     OnCatExit.Invoke();

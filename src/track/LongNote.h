@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Event.h"
@@ -19,6 +20,7 @@ class SpriteRenderer;
 class Transform;
 }  // namespace engine
 
+class LongCandy;
 class LongNotePool;
 
 // A held piece of food as long on the track as its chart duration: a cat keeps its mouth on it,
@@ -46,8 +48,24 @@ class LongNote : public EatableObject {
   engine::Event<> OnCatHit;
   engine::Event<> OnCatExit;
 
+  // The foods whose long notes are drawn as a line body.
+  static constexpr const char* kSourCandyFood = "Candy";
+  static constexpr const char* kWormCandyFood = "Halloween_Food";
+  static constexpr const char* kNoodlesFood = "LunarNewYear_Food";
+
+  // How the visible body of the last initialisation was drawn.
+  enum class BodyKind { None, Stacked, Plain, SourCandy, WormCandy, Noodles };
+
   engine::Prefabs::Builder baseLayerPrefab;
   engine::Prefabs::Builder midLayerPrefab;
+  // The line bodies; the scene sets them (the track's rig uses LongCandy's templates).
+  engine::Prefabs::Builder midLayerSourCadyPrefab;
+  engine::Prefabs::Builder midLayerWormCandyPrefabLeft;
+  engine::Prefabs::Builder midLayerWormCandyPrefabRight;
+  engine::Prefabs::Builder midLayerNoodlesPrefabLeft;
+  engine::Prefabs::Builder midLayerNoodlesPrefabRight;
+  float startPointY = 0.0f;
+  float endPointY = 0.0f;
   int layerCount = 5;
   std::vector<engine::SpritePtr> midLayerSprites;
   NoteThemeSO::MidLayerGenerateMode midLayerMode = NoteThemeSO::MidLayerGenerateMode::StackingLayers;
@@ -89,6 +107,11 @@ class LongNote : public EatableObject {
   float GetExpectedWorldPostionY() const;
 
   bool IsHittingCat() const { return isHittingCat_; }
+  BodyKind Body() const { return bodyKind_; }
+  // The line body, when the note has one.
+  LongCandy* LineBody() const;
+  // The body a texture-mode note of that food and side gets.
+  static BodyKind BodyFor(NoteThemeSO::MidLayerGenerateMode mode, const std::string& foodId);
   // The layer count for a duration (seconds, pitch already applied) under the theme and spacing.
   static int ComputeLayerCount(float durationSeconds, float noteSpeed, float stackOffset, const NoteThemeSO& theme);
   // The current food's spacing, else the default food's.
@@ -105,6 +128,9 @@ class LongNote : public EatableObject {
   // The invisible logic layers and one stretched visible body.
   bool BuildTextureLayers(const NoteThemeSO& theme, float durationSeconds, float noteSpeed);
   engine::GameObject* TakeLayer(bool base, engine::Vector3 at);
+  engine::GameObject* BuildPlainBody(float startHeight, float length);
+  engine::GameObject* BuildLineBody(const engine::Prefabs::Builder& make, bool caps, float length);
+  static void MarkAsBody(engine::GameObject& body);
   void FitCollider();
   void ScoreWhileEaten();
   void AddScore(int score);
@@ -116,6 +142,8 @@ class LongNote : public EatableObject {
   void OnRewindStarted();
 
   engine::Ref<LongNotePool> pool_;
+  engine::Ref<LongCandy> lineBody_;
+  BodyKind bodyKind_ = BodyKind::None;
   engine::Ref<engine::SpriteRenderer> catMouth_;
   engine::Rect bounds_;
   bool isHittingCat_ = false;

@@ -17,6 +17,7 @@
 #include "track/EndlessModeAudioMixer.h"
 #include "track/ImpactAudio.h"
 #include "track/LastNoteHitSignifier.h"
+#include "track/LongCandy.h"
 #include "track/LongNote.h"
 #include "track/LongNoteMidLayer.h"
 #include "track/LongNotePool.h"
@@ -116,6 +117,14 @@ engine::GameObject* MakeLongNote(engine::GameObject* parent) {
   note->move = engine::Ref<EatableMove>(move);
   note->baseLayerPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/LongNoteBase", p); };
   note->midLayerPrefab = [](engine::GameObject* p) { return engine::Prefabs::Instantiate("Track/MidLayer", p); };
+  const auto body = [](const char* path) -> engine::Prefabs::Builder {
+    return [path](engine::GameObject* p) { return engine::Prefabs::Instantiate(path, p); };
+  };
+  note->midLayerSourCadyPrefab = body(LongCandy::kSourCandyBody);
+  note->midLayerWormCandyPrefabLeft = body(LongCandy::kWormCandyBodyLeft);
+  note->midLayerWormCandyPrefabRight = body(LongCandy::kWormCandyBodyRight);
+  note->midLayerNoodlesPrefabLeft = body(LongCandy::kNoodlesBodyLeft);
+  note->midLayerNoodlesPrefabRight = body(LongCandy::kNoodlesBodyRight);
   return root;
 }
 
@@ -151,6 +160,7 @@ void TrackRig::RegisterTemplates() {
   engine::Prefabs::Register("Track/MidLayer", [](engine::GameObject* p) { return MakeLayer(p, "Mid Layer"); });
   engine::Prefabs::Register("Track/BrokenFood", [](engine::GameObject* p) { return MakeEffect(p, "Broken Food"); });
   BonusCoinPatterns::RegisterTemplates();
+  LongCandy::RegisterTemplates();
 }
 
 TrackRig TrackRig::Build(engine::GameObject* parent) {

@@ -22,6 +22,7 @@ void VFXFloor::Start() {
 void VFXFloor::OnEnable() {
   if (instance.Get() != this) return;
   GameplaySceneTesterSetting::OnFinishReadingValues.Add([this] { RefreshTheme(); }, this);
+  OnFoodChanged.Add([this] { RefreshTheme(); }, this);
   RefreshTheme();
   EatableObject::floorLineHandler = [](EatableObject& object) {
     if (VFXFloor* floor = instance.Get()) floor->EatableCollisionEnter(object);
@@ -30,6 +31,7 @@ void VFXFloor::OnEnable() {
 
 void VFXFloor::OnDisable() {
   GameplaySceneTesterSetting::OnFinishReadingValues.RemoveOwner(this);
+  OnFoodChanged.RemoveOwner(this);
   if (instance.Get() == this) EatableObject::floorLineHandler = nullptr;
 }
 

@@ -33,6 +33,7 @@ class VFXFloor : public engine::Component {
     engine::Event<EatableObject&> OnObjectHitFloor;
     engine::Prefabs::Builder swimmingPoolEffect;
     std::function<bool()> isSwimmingPoolTheme;
+    engine::Event<> OnFoodChanged;
   };
 
  public:
@@ -41,6 +42,8 @@ class VFXFloor : public engine::Component {
   // Set by the scenery: is the swimming-pool theme current, and its splash template.
   static constexpr engine::Shared<&State::isSwimmingPoolTheme> isSwimmingPoolTheme{};
   static constexpr engine::Shared<&State::swimmingPoolEffect> swimmingPoolEffect{};
+  // Raised from above when the shop or an event changes the current food; the floor re-dresses.
+  static constexpr engine::Shared<&State::OnFoodChanged> OnFoodChanged{};
 
   engine::Ref<engine::Transform> contactPosition;
   engine::Prefabs::Builder shortAnim;

@@ -8,7 +8,9 @@
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/services/RemoteConfigService.h"
 #include "run/CatCharacter.h"
+#include "run/CharacterAnimation.h"
 #include "run/GameplaySceneManager.h"
+#include "run/SpineComponent.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "shell/RemoteConfig.h"
 #include "shell/StatesManager.h"
@@ -37,7 +39,9 @@ class ShopStartUpTest : public testsupport::GameTest {
 std::string WornSkin(bool isLeft) {
   GameplaySceneManager* scene = GameplaySceneManager::instance.Get();
   CatCharacter* cat = scene ? scene->GetCharacter(isLeft) : nullptr;
-  engine::SkeletonAnimation* picture = cat ? cat->skeletonAnimation.Get() : nullptr;
+  CharacterAnimation* anim = cat ? cat->animation.Get() : nullptr;
+  SpineComponent* shown = anim ? anim->activeCharacter.Get() : nullptr;
+  engine::SkeletonAnimation* picture = shown ? shown->skeletonAnimation.Get() : nullptr;
   if (!picture || !picture->skeleton() || !picture->skeleton()->skin()) return {};
   return picture->skeleton()->skin()->name;
 }

@@ -9,7 +9,9 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "run/CatBodyLogicCollision.h"
 #include "run/CatCharacter.h"
+#include "run/CharacterAnimation.h"
 #include "run/GameplayRig.h"
+#include "run/SpineComponent.h"
 #include "support/TrackTestKit.h"
 #include "support/WorkerWait.h"
 
@@ -23,7 +25,9 @@ class CatPictureTest : public testsupport::TrackTest {
     run = GameplayRig::Build();
   }
   static engine::SkeletonAnimation* Picture(const engine::Ref<CatCharacter>& cat) {
-    return cat.Get() ? cat->skeletonAnimation.Get() : nullptr;
+    CharacterAnimation* anim = cat.Get() ? cat->animation.Get() : nullptr;
+    SpineComponent* shown = anim ? anim->activeCharacter.Get() : nullptr;
+    return shown ? shown->skeletonAnimation.Get() : nullptr;
   }
   bool Dressed() const {
     for (const auto* cat : {&run.leftCat, &run.rightCat}) {
@@ -61,7 +65,7 @@ TEST_F(CatPictureTest, SkeletonArrivesOffTheFrameInTheFirstTwoSkinsPlayingIdle) 
     EXPECT_EQ(picture->skeleton()->skin()->name, c.skin);
     const engine::TrackEntryPtr idle = picture->state()->GetCurrent(0);
     ASSERT_NE(idle, nullptr);
-    EXPECT_EQ(idle->animationName(), CatCharacter::kIdleAnimation);
+    EXPECT_EQ(idle->animationName(), (*c.cat)->animation->animIdleStart);
     EXPECT_TRUE(idle->loop);
   }
   EXPECT_FALSE(host->log().Contains("No cat skin"));

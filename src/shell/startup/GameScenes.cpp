@@ -20,7 +20,14 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
 #include "engine/services/RemoteConfigService.h"
+#include "run/BackgroundObjects.h"
+#include "run/CatCharacter.h"
+#include "run/CatScreenPercentage.h"
+#include "run/CatVFX.h"
 #include "run/GameplayRig.h"
+#include "run/GameplaySceneManager.h"
+#include "run/scene/MainScenePlacement.h"
+#include "run/screens/GameplayHud.h"
 #include "run/screens/ResultScreen.h"
 #include "shell/CameraAspect.h"
 #include "shell/DeepLinkManager.h"
@@ -32,6 +39,7 @@
 #include "shell/screens/ForceUpdateController.h"
 #include "songs/SongManager.h"
 #include "track/TrackRig.h"
+#include "track/VFXFloor.h"
 #include "ui/BackPressHandler.h"
 #include "ui/LoadingManager.h"
 #include "ui/PopupManager.h"
@@ -102,46 +110,31 @@ void BuildSplash(engine::Scene&) {
   LoadingManager::Initialize();
 }
 
-// The room, behind everything, moved down so its counter meets the shelves under the cats (the
-// room is taller than the screen, so it still reaches the top). Only the part the camera sees is
-// drawn, in tiles: the software renderer skews the texture across triangles this large. Built in
-// the Default theme's picture; its theme component then shows the current theme's.
-constexpr const char* kRoomPicture = "Sprites/Themes/Default/Background";
-constexpr float kRoomPixelsPerUnit = 100.0f;
-constexpr float kRoomWidthPixels = 1080.0f;
-constexpr float kRoomHeightPixels = 1920.0f;
-constexpr float kRoomY = GameplayRig::kSeatY + 2.85f;
-constexpr int kRoomSortingOrder = -1000;
-constexpr float kRoomTilePixels = 256.0f;
 // The room's wall colour, for any edge of a screen the room does not cover.
 constexpr std::uint32_t kWallColour = 0xFFE3C2;
 
-void BuildRoom(const engine::Camera& camera) {
-  const engine::ScreenState& screen = engine::Engine::Current().screen();
-  const float halfHeight = camera.orthographicSize;
-  const float halfWidth = screen.height > 0 ? halfHeight * static_cast<float>(screen.width) / screen.height : 0.0f;
-  // The view in the picture's pixels (y down from its top), clamped to the picture.
-  const float ppu = kRoomPixelsPerUnit;
-  const float left = std::max(0.0f, kRoomWidthPixels / 2.0f - halfWidth * ppu);
-  const float right = std::min(kRoomWidthPixels, kRoomWidthPixels / 2.0f + halfWidth * ppu);
-  const float top = std::max(0.0f, kRoomHeightPixels / 2.0f - (halfHeight - kRoomY) * ppu);
-  const float bottom = std::min(kRoomHeightPixels, kRoomHeightPixels / 2.0f + (halfHeight + kRoomY) * ppu);
-  if (right <= left || bottom <= top) return;
-  auto* room = engine::GameObject::Create("Background");
-  room->transform().SetPosition({0, kRoomY, 0});
-  for (float y = top; y < bottom; y += kRoomTilePixels) {
-    for (float x = left; x < right; x += kRoomTilePixels) {
-      const engine::Rect tile(x, y, std::min(kRoomTilePixels, right - x), std::min(kRoomTilePixels, bottom - y));
-      auto* part = engine::GameObject::Create("Tile", room);
-      const float centreX = tile.x + tile.width / 2.0f - kRoomWidthPixels / 2.0f;
-      const float centreY = kRoomHeightPixels / 2.0f - (tile.y + tile.height / 2.0f);
-      part->transform().SetLocalPosition({centreX / ppu, centreY / ppu, 0});
-      auto* picture = part->AddComponent<engine::SpriteRenderer>();
-      picture->sprite = engine::Sprite::Create(kRoomPicture, tile, {0.5f, 0.5f}, ppu);
-      picture->sortingOrder = kRoomSortingOrder;
-    }
+// The room follows the theme with the shelves, the sync-bar picture and the floor runner; the
+// runner keeps to the floor line at the cats' feet.
+void DressRoom(ThemeRoomBackground& room, const engine::Camera& camera, const TrackRig& track, const GameplayRig& run,
+               const MainScenePlacement& placement) {
+  for (Shelf* shelf : {run.leftShelf.Get(), run.rightShelf.Get()}) {
+    if (shelf) room.listShelf.emplace_back(shelf->gameObject());
   }
-  room->AddComponent<ThemeRoomBackground>();
+  if (engine::GameObject* bar = track.syncBar.Get()) {
+    if (engine::Transform* picture = bar->transform().Find("Picture"))
+      room.syncBarImage = engine::Ref<engine::GameObject>(picture->gameObject());
+  }
+  auto* backdrop = room.gameObject()->AddComponent<BackgroundObjects>();
+  if (VFXFloor* floor = track.floor.Get()) {
+    backdrop->floorPosition = engine::Ref<engine::Transform>(&floor->transform());
+    room.floor = engine::Ref<engine::SpriteRenderer>(floor->GetComponentInChildren<engine::SpriteRenderer>(true));
+  }
+  room.defaultBackground = engine::Ref<BackgroundObjects>(backdrop);
+  room.characterPosition = placement.leftCat;
+  const CatScreenPercentage* left = placement.leftCat.Get();
+  const engine::Transform* contact = left ? left->GetTableContactPoint() : nullptr;
+  room.LayOut(camera, contact ? contact->position().y : GameplayRig::kSeatY);
+  room.ShowBackground(true, ThemeManager::THEME_DEFAULT);
 }
 
 void BuildMain(engine::Scene&) {
@@ -151,9 +144,18 @@ void BuildMain(engine::Scene&) {
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->backgroundColor = engine::Color::FromRgb(kWallColour);
   cameraObject->AddComponent<CameraAspect>();
-  BuildRoom(*camera);
-  TrackRig::Build();
-  GameplayRig::Build();
+  // The room stands behind everything; its tiles are cut once the cats' table line is known.
+  auto* roomObject = engine::GameObject::Create("Background");
+  auto* room = roomObject->AddComponent<ThemeRoomBackground>();
+  const TrackRig track = TrackRig::Build();
+  const GameplayRig run = GameplayRig::Build();
+  const MainScenePlacement placement = MainScenePlacement::Place(track, run);
+  DressRoom(*room, *camera, track, run, placement);
+  const GameplayHud hud = GameplayHud::Build();
+  if (GameplaySceneManager* manager = run.manager.Get()) manager->lifeManager = hud.lives;
+  for (const auto& [cat, word] : {std::pair{run.leftCat, hud.leftWord}, std::pair{run.rightCat, hud.rightWord}}) {
+    if (CatVFX* vfx = cat ? cat->GetComponent<CatVFX>() : nullptr) vfx->textFx = word;
+  }
   // The UI hub; of its screens only the result's payment exists so far.
   auto* hub = engine::GameObject::Create("CanvasMenuGameplay");
   hub->AddComponent<CanvasMenuGameplay>();

@@ -30,6 +30,7 @@
 #include "track/LongNote.h"
 #include "track/NoteThemeSO.h"
 #include "track/SongPlayer.h"
+#include "track/VFXFloor.h"
 #include "ui/DownloadPopup.h"
 #include "ui/LoadingManager.h"
 #include "ui/LoadingScreen.h"
@@ -185,6 +186,8 @@ void WireFood() {
     if (!theme) theme = std::make_unique<NoteThemeSO>(NoteThemeSO::FromFood(food->noteThemeData));
     return GameplaySceneTesterSetting::CurrentFood{food->id, theme.get()};
   };
+  // An event's food re-dresses the floor line as a shop choice does.
+  GameplaySceneManager::OnFoodEventSelected.Add([] { VFXFloor::OnFoodChanged.Invoke(); });
   LongNote::currentFoodStackOffset = []() -> std::optional<float> {
     FoodItemDataPtr food = ShopFoodWithOwnLook();
     if (!food) return std::nullopt;
