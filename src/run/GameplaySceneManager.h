@@ -46,6 +46,7 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
     engine::Event<> OnThemeScreenClosed;
     engine::Event<> OnCharacterMoveFinished;
     engine::Event<> OnFoodEventSelected;
+    engine::Event<const CharacterDataPtr&, bool> OnEventCharacterSet;
   };
 
  public:
@@ -61,6 +62,8 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
   static constexpr engine::Shared<&State::OnThemeScreenClosed> OnThemeScreenClosed{};
   static constexpr engine::Shared<&State::OnCharacterMoveFinished> OnCharacterMoveFinished{};
   static constexpr engine::Shared<&State::OnFoodEventSelected> OnFoodEventSelected{};
+  // An event put this cat on a side (the shop screen previews it there).
+  static constexpr engine::Shared<&State::OnEventCharacterSet> OnEventCharacterSet{};
   static constexpr float IGNORE_TIME = 5.0f;
   static constexpr LogLevel _debugLevel = LogLevel::Warning;
   static constexpr LogLevel _warningLevel = LogLevel::Warning;
@@ -131,6 +134,12 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
   void TurnOffShelfHighlights();
   // An event's food for the notes; the floor line re-reads its theme on OnFoodEventSelected.
   static void SetCurrentFood(const FoodItemDataPtr& food);
+  // Dresses that side's cat in the record, with the puff.
+  void SetCharacter(const CharacterDataPtr& characterData, bool isLeft);
+  // An event's cat in play on that side: stored as the side's cat and worn at once.
+  void SetEventCharacter(const CharacterDataPtr& characterData, bool isLeft);
+  // The first two cats of an event, left then right; a shorter list changes nothing.
+  void SetEventCharacter(const std::vector<CharacterDataPtr>& characters);
 
   void Awake() override;
   void OnEnable() override;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "economy/ShopItemData.h"
 #include "economy/ShopManager.h"
@@ -12,7 +13,9 @@
 #include "run/CatSkinSetup.h"
 #include "run/CharacterAnimation.h"
 #include "run/GameplayRig.h"
+#include "run/GameplaySceneManager.h"
 #include "run/SpineComponent.h"
+#include "shell/SettingManager.h"
 #include "support/TrackTestKit.h"
 #include "support/WorkerWait.h"
 
@@ -95,6 +98,46 @@ TEST_F(CatSkinSetupTest, ACatNoSkeletonHoldsIsLoggedAndTheOldCatStays) {
   EXPECT_EQ(Worn(false), "White_Cat");
   EXPECT_TRUE(host->log().Contains("Skin not found:No_Such_Cat"));
   EXPECT_TRUE(host->log().Contains("Trying to set skin name = No_Such_Cat"));
+}
+
+}  // namespace
+
+namespace {
+
+// An event's cats go in play side by side: stored as the sides' cats, worn at once, announced for
+// the shop screen; one cat alone changes nothing.
+TEST_F(CatSkinSetupTest, AnEventPutsItsFirstTwoCatsInPlayAndOneAloneChangesNothing) {
+  GameplaySceneManager* scene = GameplaySceneManager::instance.Get();
+  ASSERT_NE(scene, nullptr);
+  std::vector<std::string> announced;
+  GameplaySceneManager::OnEventCharacterSet->Add(
+      [&](const CharacterDataPtr& cat, bool isLeft) { announced.push_back((isLeft ? "L:" : "R:") + cat->skinName); });
+
+  scene->SetEventCharacter(std::vector<CharacterDataPtr>{Record("Witch")});
+  host->Step(2);
+  EXPECT_TRUE(announced.empty());
+  EXPECT_EQ(Worn(true), "Brown_Cat");
+
+  scene->SetEventCharacter(std::vector<CharacterDataPtr>{Record("Witch"), Record("Ghost")});
+  host->Step(2);
+  EXPECT_EQ(announced, (std::vector<std::string>{"L:Witch", "R:Ghost"}));
+  EXPECT_EQ(Worn(true), "Witch");
+  EXPECT_EQ(Worn(false), "Ghost");
+  EXPECT_EQ(SettingManager::GetString(SettingManager::SettingName::LeftCharacter), Record("Witch")->id);
+  EXPECT_EQ(SettingManager::GetString(SettingManager::SettingName::RightCharacter), Record("Ghost")->id);
+}
+
+// The scene's own cat operation dresses one side with the puff.
+TEST_F(CatSkinSetupTest, SetCharacterDressesThatSideWithThePuff) {
+  GameplaySceneManager* scene = GameplaySceneManager::instance.Get();
+  ASSERT_NE(scene, nullptr);
+  scene->SetCharacter(Record("Ghost"), false);
+  host->Step(2);
+  EXPECT_EQ(Worn(false), "Ghost");
+  EXPECT_TRUE(Puffing(false));
+  EXPECT_EQ(Worn(true), "Brown_Cat");
+  scene->SetCharacter(nullptr, true);
+  EXPECT_EQ(Worn(true), "Brown_Cat");
 }
 
 }  // namespace

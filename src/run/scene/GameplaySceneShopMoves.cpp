@@ -10,6 +10,8 @@
 #include "run/CatCharacter.h"
 #include "run/CatMovement.h"
 #include "run/CatScreenPercentage.h"
+#include "run/CatSkinSetup.h"
+#include "run/CharacterAnimation.h"
 #include "run/GameplaySceneManager.h"
 #include "shell/GameSystem.h"
 
@@ -207,6 +209,27 @@ void GameplaySceneManager::OnCharacterSwitch(CatIndex side, std::function<void(b
 void GameplaySceneManager::TurnOffShelfHighlights() {
   if (Shelf* shelf = leftShelf.Get()) shelf->SetActive(false);
   if (Shelf* shelf = rightShelf.Get()) shelf->SetActive(false);
+}
+
+void GameplaySceneManager::SetCharacter(const CharacterDataPtr& characterData, bool isLeft) {
+  CatCharacter* cat = GetCharacter(isLeft);
+  CatSkinSetup* setup = cat ? cat->skinSetup.Get() : nullptr;
+  if (!setup || !characterData) return;
+  setup->SetCatSkin(characterData, false);
+}
+
+void GameplaySceneManager::SetEventCharacter(const CharacterDataPtr& characterData, bool isLeft) {
+  if (!characterData) return;
+  ShopManager::SetCurrentCharacter(characterData, isLeft);
+  CatCharacter* cat = GetCharacter(isLeft);
+  if (CharacterAnimation* animation = cat ? cat->animation.Get() : nullptr) animation->SetSkin(characterData);
+  OnEventCharacterSet->Invoke(characterData, isLeft);
+}
+
+void GameplaySceneManager::SetEventCharacter(const std::vector<CharacterDataPtr>& characters) {
+  if (characters.size() < 2) return;
+  SetEventCharacter(characters[0], true);
+  SetEventCharacter(characters[1], false);
 }
 
 void GameplaySceneManager::SetCurrentFood(const FoodItemDataPtr& food) {
