@@ -9,6 +9,7 @@ namespace engine {
 class Image;
 class Text;
 }  // namespace engine
+class AnimatedUI;
 
 // The counter of all stars earned. While enabled it follows the score keeper's display value and
 // starts from the total less the stars still to fly in.
@@ -16,12 +17,14 @@ class TotalStarText : public engine::Component {
  public:
   engine::Ref<engine::Image> icon;
   engine::Ref<engine::Text> number;
+  engine::Ref<AnimatedUI> animatedUI;
 
   void OnEnable() override;
   void OnDisable() override;
   bool WantsUpdate() const override { return false; }
 
   void SetValue(int value);
+  void SetEnable(bool enabled);
   int CurrentValue() const { return currentValue_; }
   // Where flying stars land: the world position of the icon's rectangle.
   engine::Vector3 IconPos() const;

@@ -140,43 +140,6 @@ void StarText::ForceRead() {
   Show(scores ? scores->StarScore() : 0);
 }
 
-void TotalStarText::OnEnable() {
-  ScoresManager::OnValueUpdated.Add([this](int v) { SetValue(v); }, this);
-  SetValue(ScoresManager::GetTotalStar() - ScoresManager::tempRecordedStar);
-}
-
-void TotalStarText::OnDisable() {
-  ScoresManager::OnValueUpdated.RemoveOwner(this);
-}
-
-void TotalStarText::SetValue(int value) {
-  engine::Text* t = number.Get();
-  if (!t) return;
-  t->SetText(Grouped(value));
-  if (!gameObject()->activeInHierarchy()) return;
-  if (auto* rect = t->gameObject()->GetTransform<engine::RectTransform>())
-    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
-  engine::Ref<TotalStarText> self(this);
-  // The counter's own row settles once the number has its new width.
-  engine::Tweens::DelayedCall(0.0f, [self] {
-    TotalStarText* c = self.Get();
-    if (!c) return;
-    if (auto* rect = c->gameObject()->GetTransform<engine::RectTransform>())
-      engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
-  }).SetTarget(this);
-}
-
-void TotalStarText::SetEnable(bool enabled) {
-  if (AnimatedUI* a = animatedUI.Get()) a->SetEnabled(enabled);
-}
-
-engine::Vector2 TotalStarText::IconPos() const {
-  const engine::Image* i = icon.Get();
-  if (!i) return {};
-  const engine::Vector3 p = i->transform().position();
-  return {p.x, p.y};
-}
-
 void TutorialMessage::Show(const std::string& text, std::function<void()> callback) {
   if (LocalizedText* m = message.Get()) m->ChangeTranslationKey(text);
   if (AnimatedUI* a = animation.Get()) a->Appear();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "economy/effects/TotalStarText.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -48,21 +49,6 @@ class StarText : public engine::Component {
 
  private:
   void Show(int stars);
-};
-
-// The counter of all stars earned, as the menus show it.
-class TotalStarText : public engine::Component {
- public:
-  engine::Ref<engine::Image> icon;
-  engine::Ref<engine::Text> number;
-  engine::Ref<AnimatedUI> animatedUI;
-
-  bool WantsUpdate() const override { return false; }
-  void OnEnable() override;
-  void OnDisable() override;
-  void SetValue(int value);
-  void SetEnable(bool enabled);
-  engine::Vector2 IconPos() const;
 };
 
 // The in-song tutorial's speech bubble.
