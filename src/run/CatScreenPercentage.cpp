@@ -7,6 +7,7 @@
 #include "engine/Transform.h"
 #include "engine/render/Camera.h"
 #include "shell/GameSystem.h"
+#include "ui/base/ResponsiveLayout.h"
 
 float DefaultScreenPositionPercentage::WorldYAtScreenFraction(float fraction) {
   engine::Camera* camera = engine::Camera::main();
@@ -33,6 +34,7 @@ void CatScreenPercentage::OnPositionUpdated() {
   const float push = GameSystem::ratioScale - 1.0f;
   const float x = isLeft ? orginalShelfPosition - push : orginalShelfPosition + push;
   shelfTransform->SetPosition({x, contact->position().y, shelfTransform->position().z});
+  if (invokeUpdate) ResponsiveLayout::UpdateLayout();
   InvokeUpdatePosition();
 }
 

@@ -8,11 +8,13 @@
 #include "engine/Format.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/routine/Waits.h"
 #include "engine/tween/Tweens.h"
 #include "run/BonusCoinRewardManager.h"
 #include "run/CatBodyLogicCollision.h"
 #include "run/CatCharacter.h"
 #include "run/CatSwipeControl.h"
+#include "run/CharacterAnimation.h"
 #include "run/LifeManager.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "services/AnalyticsManager.h"
@@ -336,10 +338,49 @@ float GameplaySceneManager::GetLongestEatingNoteDurationSeconds() const {
   return static_cast<float>(std::max(GetLeftCatEatingNoteDurationMS(), GetRightCatEatingNoteDurationMS()) / 1000.0);
 }
 
+void GameplaySceneManager::StartIdleAction() {
+  currentCharacterIsLeft = true;
+  // A loop that still runs goes on; starting a second beside it would orphan the first.
+  if (engine::IsRoutineRunning(idleActionCoroutine)) return;
+  idleActionCoroutine = engine::StartRoutine(this, IdleAction());
+}
+
+void GameplaySceneManager::StopIdleAction(GameState state) {
+  if (!idleActionCoroutine) return;
+  engine::StopRoutine(idleActionCoroutine);
+  idleActionCoroutine = {};
+  if (state == GameState::Playing) return;
+  for (CatCharacter* cat : {LeftCharacter(), RightCharacter()}) {
+    if (CharacterAnimation* animation = cat ? cat->animation.Get() : nullptr) animation->StopAction();
+  }
+}
+
+engine::Routine GameplaySceneManager::IdleAction() {
+  co_await engine::WaitForSecondsRealtime(1.0f);
+  while (true) {
+    StatesManager* states = StatesManager::instance.Get();
+    if (states && states->GAMESTATE() == GameState::Playing) co_return;
+    CatCharacter* cat = GetCharacter(currentCharacterIsLeft);
+    if (CharacterAnimation* animation = cat ? cat->animation.Get() : nullptr) animation->StartSingleAction();
+    currentCharacterIsLeft = !currentCharacterIsLeft;
+    co_await engine::WaitForSecondsRealtime(actionInterval);
+  }
+}
+
 void GameplaySceneManager::OnGameStateChanged(GameState state) {
   ignoreNoteHit = false;
   ++ignoreTicket_;
   GameSystem::Log("Ignore hit reset", LogLevel::Debug);
+  const auto in = [](const std::vector<GameState>& list, GameState s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+  };
+  StatesManager* states = StatesManager::instance.Get();
+  const GameState previous = states ? states->LASTSTATE() : GameState::Loading;
+  if (in(idleActionStates, state) && !in(idleActionStates, previous)) {
+    StartIdleAction();
+  } else if (in(noIdleActionStates, state)) {
+    StopIdleAction(state);
+  }
   switch (state) {
     case GameState::Home:
       lastMissedMidiTimeDouble = 0.0;

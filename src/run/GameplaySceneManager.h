@@ -8,6 +8,7 @@
 #include "engine/Event.h"
 #include "engine/Object.h"
 #include "engine/Shared.h"
+#include "engine/routine/Routine.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "run/tuning/IScreenPercentagePosition.h"
 #include "shell/LogLevel.h"
@@ -91,6 +92,16 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
   int songProgress = 0;
   // Chart notes eaten since the chart was taken.
   int notesEaten = 0;
+
+  // While a menu shows, the cats take turns at a single idle action.
+  static constexpr float actionInterval = 7.5f;
+  bool currentCharacterIsLeft = true;
+  static inline const std::vector<GameState> idleActionStates{GameState::Home, GameState::Paused};
+  static inline const std::vector<GameState> noIdleActionStates{
+      GameState::Playing, GameState::Settings, GameState::Shop, GameState::SelectSkin, GameState::Building};
+  engine::RoutineHandle idleActionCoroutine;
+  void StartIdleAction();
+  void StopIdleAction(GameState state);
 
   // Cats and shelves for the shop and theme screens (bodies in run/scene/GameplaySceneShopMoves.cpp).
   static constexpr float SHOP_CAT_SCREEN_PCT = 0.8f;
@@ -192,6 +203,7 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
   void OnPointerMove(bool left);
   void OnPointerUp(bool left);
   void StartIgnoreTimer();
+  engine::Routine IdleAction();
   void InitializeLifeIcons(int count);
 
   std::vector<engine::EventHandle> handles_;

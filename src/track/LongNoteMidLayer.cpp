@@ -42,7 +42,7 @@ void LongNoteMidLayer::DropSubscription() {
 void LongNoteMidLayer::OnHitCatOneTailLayerMaskSprite() {
   if (useSpriteRenderer && spriteRenderer) {
     GameSystem::Log(engine::Format("{0} Hit cat, in mid layer", name()), LogLevel::Debug);
-    maskedOutside_ = true;
+    SetMaskedOutside(true);
   } else {
     GameSystem::Log(engine::Format("{0} Hit cat, in mid layer, but we use Line Renderer Cannot hide mask", name()),
                     LogLevel::Warning);
@@ -63,13 +63,21 @@ void LongNoteMidLayer::SetPool(MidLayerPool* owner) {
 }
 
 void LongNoteMidLayer::OnTakenFromPool() {
-  maskedOutside_ = false;
+  SetMaskedOutside(false);
+}
+
+void LongNoteMidLayer::SetMaskedOutside(bool outside) {
+  maskedOutside_ = outside;
+  if (engine::SpriteRenderer* r = spriteRenderer.Get()) {
+    r->maskInteraction =
+        outside ? engine::SpriteMaskInteraction::VisibleOutsideMask : engine::SpriteMaskInteraction::None;
+  }
 }
 
 void LongNoteMidLayer::OnReleaseToPool() {
   isUITexture_ = false;
   isLogic_ = false;
-  maskedOutside_ = false;
+  SetMaskedOutside(false);
   UpdateUI();
   SetLayer(LayerMode::None);
 }

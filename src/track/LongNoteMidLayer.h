@@ -48,6 +48,7 @@ class LongNoteMidLayer : public engine::Component {
 
   bool isUITexture_ = true;
   bool isLogic_ = true;
+  void SetMaskedOutside(bool outside);
   bool maskedOutside_ = false;
   LayerMode layer_ = LayerMode::Layers;
   engine::Ref<MidLayerPool> pool_;

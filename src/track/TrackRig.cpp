@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
@@ -25,6 +26,7 @@
 #include "track/ShortNotePool.h"
 #include "track/SongPlayer.h"
 #include "track/SyncBar_AndNotes_Collision.h"
+#include "track/TailSpriteMaskScaleWithScreen.h"
 #include "track/VFXFloor.h"
 #include "track/chart/HelperNoteFormat.h"
 #include "track/chart/Wexo_MidiLoader.h"
@@ -254,6 +256,13 @@ TrackRig TrackRig::Build(engine::GameObject* parent) {
   auto* impact = impactObject->AddComponent<ImpactAudio>();
   impact->impactAudioSource = engine::Ref<engine::AudioSource>(impactSource);
   rig.impact = engine::Ref<ImpactAudio>(impact);
+  // Hangs from its top edge, which the screen placement puts at the cats' height.
+  auto* maskObject = engine::GameObject::Create("TailSpriteMask", track);
+  auto* mask = maskObject->AddComponent<engine::SpriteMask>();
+  mask->pivot = {0.5f, 1.0f};
+  auto* tailMask = maskObject->AddComponent<TailSpriteMaskScaleWithScreen>();
+  tailMask->maskRenderer = engine::Ref<engine::SpriteMask>(mask);
+  rig.tailMask = engine::Ref<TailSpriteMaskScaleWithScreen>(tailMask);
   rig.mixer = engine::Ref<EndlessModeAudioMixer>(
       engine::GameObject::Create("EndlessModeAudioMixer", track)->AddComponent<EndlessModeAudioMixer>());
   return rig;

@@ -11,6 +11,7 @@ class EndlessModeAudioMixer;
 class ImpactAudio;
 class LongNotePool;
 class MidLayerPool;
+class TailSpriteMaskScaleWithScreen;
 class VFXFloor;
 class EatableGenerator2;
 class GameplaySceneTesterSetting;
@@ -37,6 +38,7 @@ struct TrackRig {
   engine::Ref<LongNotePool> longPool;
   engine::Ref<MidLayerPool> midLayerPool;
   engine::Ref<VFXFloor> floor;
+  engine::Ref<TailSpriteMaskScaleWithScreen> tailMask;
   engine::Ref<EndlessModeAudioMixer> mixer;
   engine::Ref<ImpactAudio> impact;
 

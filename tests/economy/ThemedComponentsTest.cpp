@@ -12,10 +12,14 @@
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
+#include "engine/anim/FrameAnimator.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "run/ThemeEffect.h"
+#include "shell/StatesManager.h"
 #include "shell/startup/GameScenes.h"
 #include "support/GameTest.h"
 #include "support/UiTestKit.h"
@@ -354,6 +358,33 @@ TEST_F(ThemedComponentsTest, LaunchDressesTheMainSceneRoomInTheStoredTheme) {
     for (const auto* tile : tiles) EXPECT_EQ(tile->sprite->texture, c.picture);
     EXPECT_EQ(engine::PlayerPrefs::HasKey("currentTheme"), c.stored != nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The winter themes' snow is their main effect; other themes have none.
+TEST_F(ThemedComponentsTest, WinterRoomsSnowInTheMenusAndNotInPlay) {
+  LoadBuiltInCatalogue(*host);
+  ThemeRoomBackground* room = nullptr;
+  MakeRoom(room);
+  host->Step();
+  EXPECT_FALSE(room->winterEffect);
+  ThemeManager::SetCurrentTheme("Winter");
+  ThemeEffect* effect = room->winterEffect.Get();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_TRUE(effect->gameObject()->activeSelf());
+  host->Step();
+  engine::GameObject* snow = effect->_mainEffect.Get()->gameObject();
+  StatesManager::OnGameStateChanged.Invoke(StatesManager::GameState::Home);
+  host->StepSeconds(2.0);
+  EXPECT_TRUE(snow->activeInHierarchy());
+  EXPECT_GT(snow->GetComponentsInChildren<engine::ParticleSystem>()[0]->particleCount(), 0);
+  StatesManager::OnGameStateChanged.Invoke(StatesManager::GameState::Playing);
+  EXPECT_FALSE(snow->activeInHierarchy());
+  ThemeManager::SetCurrentTheme("Default");
+  EXPECT_FALSE(effect->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -210,6 +210,32 @@ TEST(SpriteMasks, InsideClipsToTheMaskAndOutsideHidesWhatItCovers) {
   EXPECT_NEAR(clipped.clipRect.width, 384, 0.01);
 }
 
+// A mask spanning a tall picture's width from below (the long-note tail mask under the cats)
+// cuts the picture at the mask's top edge; one that covers a corner only cuts nothing.
+TEST(SpriteMasks, OutsideCutsAwayWhatAMaskCoversFromOneSide) {
+  platform::HeadlessHost host;
+  MakeCamera();
+  auto* maskGo = GameObject::Create("mask");
+  maskGo->transform().SetPosition({0, -2, 0});
+  auto* mask = maskGo->AddComponent<engine::SpriteMask>();
+  mask->size = {4, 4};  // x -2..2, y -4..0
+  auto* body = MakeSprite("body", "Default", 0, {0, 0, 0});
+  body->transform().SetLocalScale({1, 3, 1});  // y -1.5..1.5
+  body->maskInteraction = engine::SpriteMaskInteraction::VisibleOutsideMask;
+  auto* corner = MakeSprite("corner", "Default", 0, {2, 0, 0});  // x 1.5..2.5: sticks out sideways
+  corner->transform().SetLocalScale({1, 3, 1});
+  corner->maskInteraction = engine::SpriteMaskInteraction::VisibleOutsideMask;
+  host.Step();
+  const auto& list = engine::Renderer::Instance().lastFrame();
+  ASSERT_EQ(DrawnTextures(list), (std::vector<std::string>{"body", "corner"}));
+  // 192 pixels a unit on the 1080x1920 screen, y up: world y 0..1.5 is pixel rows 960..1248.
+  const DrawItem& cutBody = list.items[0];
+  ASSERT_TRUE(cutBody.clip);
+  EXPECT_NEAR(cutBody.clipRect.y, 960, 0.5);
+  EXPECT_NEAR(cutBody.clipRect.height, 288, 0.5);
+  EXPECT_FALSE(list.items[1].clip);
+}
+
 TEST(LineRenderers, TextureRepeatsAlongTheLineWithScaleAndOffset) {
   platform::HeadlessHost host;
   MakeCamera();

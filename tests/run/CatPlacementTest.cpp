@@ -11,9 +11,12 @@
 #include "run/GameplaySceneManager.h"
 #include "run/scene/CharacterStand.h"
 #include "run/scene/MainScenePlacement.h"
+#include "run/scene/ShelfScreenPositionPercentage.h"
 #include "shell/CameraAspect.h"
 #include "shell/GameSystem.h"
 #include "support/TrackTestKit.h"
+#include "support/UiTestKit.h"
+#include "ui/base/ResponsiveLayout.h"
 
 using GameState = StatesManager::GameState;
 using CatIndex = GameplaySceneManager::CatIndex;
@@ -193,6 +196,56 @@ TEST_F(CatPlacementTest, AnEventFoodBecomesTheShopsFoodAndIsAnnounced) {
   GameplaySceneManager::SetCurrentFood(food);
   EXPECT_EQ(ShopManager::CurrentFood(), food);
   EXPECT_EQ(announced, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu shelf picture sits where the cat's table meets the shelf: anchored at that height on
+// screen 0.1 s after it is made, and following the cats while they rise for the shop.
+TEST_F(CatPlacementTest, AMenuShelfPictureFollowsTheTableLineOnScreen) {
+  Build(1080, 1920);
+  int layouts = 0;
+  ResponsiveLayout::OnLayoutUpdate->Add([&] { ++layouts; });
+  auto* canvas = uitest::MakeCanvas();
+  auto* left = uitest::MakeRect("ShelfLeft", canvas->gameObject(), {0, 0.5f}, {0.5f, 0.5f}, {0, 40}, {0, 120});
+  auto* leftShelf = left->gameObject()->AddComponent<ShelfScreenPositionPercentage>();
+  auto* right = uitest::MakeRect("ShelfRight", canvas->gameObject(), {0.5f, 0.5f}, {1, 0.5f}, {0, 40}, {0, 120});
+  auto* rightShelf = right->gameObject()->AddComponent<ShelfScreenPositionPercentage>();
+  rightShelf->isLeftShelf = false;
+  const auto screenFraction = [](float worldY) {
+    return (worldY - engine::Camera::main()->WorldRect().y) / engine::Camera::main()->WorldRect().height;
+  };
+  const auto tableFraction = [&](bool leftCat) {
+    CatScreenPercentage* placer = (leftCat ? run.leftCat : run.rightCat)->GetComponent<CatScreenPercentage>();
+    return screenFraction(placer->GetTableContactPoint()->position().y);
+  };
+  host->StepSeconds(0.05);
+  EXPECT_FALSE(leftShelf->positionSet);
+  host->StepSeconds(0.1);
+  ASSERT_TRUE(leftShelf->positionSet && rightShelf->positionSet);
+  EXPECT_NEAR(left->anchorMin().y, tableFraction(true), 1e-4f);
+  EXPECT_NEAR(left->anchorMax().y, tableFraction(true), 1e-4f);
+  EXPECT_EQ(left->anchorMin().x, 0.0f);
+  EXPECT_EQ(left->anchoredPosition(), (engine::Vector2{0, 0}));
+  EXPECT_NEAR(right->anchorMin().y, tableFraction(false), 1e-4f);
+  // Only the left shelf asks the layout to follow.
+  EXPECT_EQ(layouts, 1);
+
+  Wait(0.15);
+  manager().OnShopOpen();
+  Wait(0.1);
+  EXPECT_TRUE(leftShelf->forceUpdate);
+  EXPECT_NEAR(left->anchorMin().y, tableFraction(true), 1e-4f);
+  Wait(0.3);
+  EXPECT_NEAR(left->anchorMin().y, tableFraction(true), 1e-4f);
+  EXPECT_GT(left->anchorMin().y, 0.7f);
+  manager().OnShopClose();
+  Wait(0.6);
+  EXPECT_FALSE(leftShelf->forceUpdate);
+  EXPECT_NEAR(left->anchorMin().y, tableFraction(true), 1e-4f);
+  EXPECT_NEAR(right->anchorMin().y, tableFraction(false), 1e-4f);
 }
 
 }  // namespace

@@ -240,7 +240,8 @@ TEST_F(CharacterAnimationTest, SpecialAndRandomIdleActionsAlternateExceptInTheTu
 }
 
 TEST_F(CharacterAnimationTest, HouseAnimationReportsItsLengthOrMinusOneWithoutAny) {
-  Enter(GameState::Home);
+  // The tower plays house animations; the home menu's idle actions would take the slot.
+  Enter(GameState::Building);
   host->Step();
   const float seconds = Cat().PlayRandomHouseAnim();
   host->Step();

@@ -14,6 +14,7 @@
 #include "run/CatBodyLogicCollision.h"
 #include "run/CatCharacter.h"
 #include "run/CatMovement.h"
+#include "run/CharacterAnimation.h"
 #include "run/GameplayRig.h"
 #include "run/GameplaySceneManager.h"
 #include "services/AnalyticsManager.h"
@@ -21,6 +22,7 @@
 #include "shell/SettingManager.h"
 #include "songs/SongManager.h"
 #include "support/TrackTestKit.h"
+#include "support/WorkerWait.h"
 #include "track/BonusCoinPatterns.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableObject.h"
@@ -220,6 +222,44 @@ TEST_F(RunWiringTest, EatingTheEndBarShowsTheBasketAndAnnouncesTheEndingBonus) {
   leftCat().catCollision->OnTriggerEnter2D(bar->GetComponent<engine::BoxCollider2D>());
   EXPECT_EQ(bonus, 1);
   EXPECT_TRUE(movement.IsBasketShown());
+}
+
+}  // namespace
+
+namespace {
+
+// While a menu shows, the cats take turns at one idle action every 7.5 s of real time.
+TEST_F(RunWiringTest, CatsTakeTurnsAtIdleActionsWhileAMenuShows) {
+  CharacterAnimation* left = leftCat().animation.Get();
+  CharacterAnimation* right = run.rightCat.Get()->animation.Get();
+  ASSERT_TRUE(left && right);
+  ASSERT_TRUE(testsupport::StepUntilWorkersDone(
+      *host, [&] { return left->activeCharacter.Get() != nullptr && right->activeCharacter.Get() != nullptr; }));
+  Enter(GameState::Home);
+  host->StepSeconds(0.9);
+  EXPECT_FALSE(left->actionRunning || right->actionRunning);
+  host->StepSeconds(0.2);
+  EXPECT_TRUE(left->actionRunning);
+  EXPECT_FALSE(right->actionRunning);
+  host->StepSeconds(GameplaySceneManager::actionInterval);
+  EXPECT_TRUE(right->actionRunning);
+
+  // Back to an idle state from another: the one loop goes on, no second one beside it, so the
+  // shop's stop leaves no loop behind.
+  Enter(GameState::ActionPhase);
+  Enter(GameState::Home);
+  Enter(GameState::Shop);
+  EXPECT_FALSE(left->actionRunning || right->actionRunning);
+  host->StepSeconds(3 * GameplaySceneManager::actionInterval);
+  EXPECT_FALSE(left->actionRunning || right->actionRunning);
+
+  // Playing ends the loop: no cat starts another action while the song plays.
+  Enter(GameState::Home);
+  host->StepSeconds(1.1);
+  ASSERT_TRUE(left->actionRunning);
+  Enter(GameState::Playing);
+  host->StepSeconds(3 * GameplaySceneManager::actionInterval);
+  EXPECT_FALSE(left->actionRunning || right->actionRunning);
 }
 
 }  // namespace

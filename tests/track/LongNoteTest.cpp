@@ -145,8 +145,11 @@ TEST_F(LongNoteTest, OneTailLayerStopsListeningOnceReleased) {
   tail->SetLayer(LongNoteMidLayer::LayerMode::OneTail);
   note->OnCatHit.Invoke();
   EXPECT_TRUE(tail->MaskedOutside());
+  ASSERT_TRUE(tail->spriteRenderer);
+  EXPECT_EQ(tail->spriteRenderer->maskInteraction, engine::SpriteMaskInteraction::VisibleOutsideMask);
   note->TryRelease();
   EXPECT_FALSE(tail->MaskedOutside());
+  EXPECT_EQ(tail->spriteRenderer->maskInteraction, engine::SpriteMaskInteraction::None);
   note->OnCatHit.Invoke();
   EXPECT_FALSE(tail->MaskedOutside());
   EXPECT_EQ(tail->Layer(), LongNoteMidLayer::LayerMode::None);

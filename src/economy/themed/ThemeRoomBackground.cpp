@@ -6,12 +6,15 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/anim/FrameAnimator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "run/BackgroundObjects.h"
 #include "run/GameplaySceneManager.h"
+#include "run/ThemeEffect.h"
 #include "shell/GameSystem.h"
 
 namespace {
@@ -137,6 +140,58 @@ void ThemeRoomBackground::UpdateBackground(const std::string& themeId) {
   }
   ShowParts(shelves, syncBar);
   HandleFloorPosition();
+  const auto& winter = ThemeManager::WINTER_THEMES;
+  ShowThemeEffect(std::find(winter.begin(), winter.end(), themeId) != winter.end());
+}
+
+void ThemeRoomBackground::ShowThemeEffect(bool winter) {
+  if (winter && !winterEffect) BuildWinterEffect();
+  if (ThemeEffect* effect = winterEffect.Get()) effect->gameObject()->SetActive(winter);
+}
+
+// Snow drifts over the room in the menus and after a song, never over the notes in play.
+void ThemeRoomBackground::BuildWinterEffect() {
+  using GameState = StatesManager::GameState;
+  const engine::Camera* camera = engine::Camera::main();
+  const engine::Vector3 centre = camera ? camera->transform().position() : engine::Vector3{};
+  const float halfHeight = camera ? camera->orthographicSize : 9.6f;
+  const float halfWidth = camera ? halfHeight * camera->aspect() : 5.4f;
+  auto* holder = engine::GameObject::Create("ThemeEffect");
+  holder->SetActive(false);
+  auto* effect = holder->AddComponent<ThemeEffect>();
+  effect->_statesShowEffect = {GameState::Home, GameState::Complete, GameState::Failed};
+  effect->_statesHideEffect = {GameState::ActionPhase, GameState::Playing, GameState::Restart};
+  auto* main = engine::GameObject::Create("Snow", holder);
+  auto controller = std::make_shared<engine::FrameAnimatorController>();
+  for (const char* state : {"Hide", "Appear", "Disappear"}) {
+    engine::FrameClip clip;
+    clip.name = state;
+    clip.loop = false;
+    controller->states.push_back(clip);
+  }
+  controller->defaultState = "Hide";
+  auto* animator = main->AddComponent<engine::FrameAnimator>();
+  animator->SetController(controller);
+  effect->_mainEffect = engine::Ref<engine::FrameAnimator>(animator);
+  for (int i = 0; i < kSnowEmitters; ++i) {
+    auto* emitter = engine::GameObject::Create("Flakes", main);
+    const float x = centre.x - halfWidth + (2.0f * i + 1.0f) * halfWidth / kSnowEmitters;
+    emitter->transform().SetPosition({x, centre.y + halfHeight + 0.5f, 0});
+    // Pointing down: the emitters' up turned half a circle.
+    emitter->transform().SetLocalRotation(180.0f);
+    auto* flakes = emitter->AddComponent<engine::ParticleSystem>();
+    flakes->shapeArc = 50.0f;
+    flakes->startSpeed = {0.6f, 1.4f};
+    flakes->startLifetime = {12.0f, 18.0f};
+    flakes->startSize = {0.06f, 0.16f};
+    flakes->rateOverTime = 2.5f;
+    flakes->useUnscaledTime = true;
+    flakes->colorAtBirth = engine::Color(1, 1, 1, 0.9f);
+    flakes->colorAtDeath = engine::Color(1, 1, 1, 0.0f);
+    flakes->randomSeed = static_cast<std::uint32_t>(17 + i);
+    flakes->sortingOrder = kSnowSortingOrder;
+  }
+  winterEffect = engine::Ref<ThemeEffect>(effect);
 }
 
 void ThemeRoomBackground::ShowParts(bool shelves, bool syncBar) {

@@ -18,6 +18,7 @@ class Transform;
 
 class BackgroundObjects;
 class CatScreenPercentage;
+class ThemeEffect;
 
 // The main scene's room in the picture of the current theme, with the shelves, the sync-bar
 // picture and the floor runner that follow the theme. The room is drawn as tiles, each a pixel
@@ -51,6 +52,10 @@ class ThemeRoomBackground : public engine::Component {
   // The scene's own backdrop; its floor position, when set, holds the runner.
   engine::Ref<BackgroundObjects> defaultBackground;
   std::string currentTheme = "Default";
+  // The winter themes' snowfall, made on first need; off for every other theme.
+  engine::Ref<ThemeEffect> winterEffect;
+  static constexpr int kSnowSortingOrder = kRoomSortingOrder + 10;
+  static constexpr int kSnowEmitters = 5;
 
   bool WantsUpdate() const override { return false; }
   void OnEnable() override;
@@ -78,6 +83,8 @@ class ThemeRoomBackground : public engine::Component {
   void ShowCurrentTheme();
   void ShowPicture(const std::string& picture);
   void ShowParts(bool shelves, bool syncBar);
+  void ShowThemeEffect(bool winter);
+  void BuildWinterEffect();
 
   std::string picture_ = kDefaultPicture;
   float roomScale_ = 1.0f;

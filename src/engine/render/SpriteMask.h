@@ -8,7 +8,8 @@ namespace engine {
 
 // Limits renderers whose mask interaction asks for it to the mask's area, or to outside it.
 // The area is the mask's world bounding rectangle (a sprite's outline is not followed): inside
-// clips to that rectangle, outside hides what lies wholly within it.
+// clips to that rectangle; outside hides what lies wholly within it and cuts away the part a mask
+// covers from one side (a mask spanning the renderer's width or height).
 class SpriteMask : public Component {
  public:
   bool WantsUpdate() const override { return false; }

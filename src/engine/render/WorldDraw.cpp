@@ -23,6 +23,19 @@ bool ContainsRect(const Rect& outer, const Rect& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.xMax() <= outer.xMax() && inner.yMax() <= outer.yMax();
 }
 
+// What stays of a rect once a mask that spans it from one side is cut away; a mask that leaves
+// a shape no single rect can hold cuts nothing.
+Rect CutAway(const Rect& r, const Rect& mask) {
+  if (!mask.Overlaps(r)) return r;
+  const bool spansWidth = mask.x <= r.x && mask.xMax() >= r.xMax();
+  const bool spansHeight = mask.y <= r.y && mask.yMax() >= r.yMax();
+  if (spansWidth && mask.y <= r.y) return {r.x, mask.yMax(), r.width, r.yMax() - mask.yMax()};
+  if (spansWidth && mask.yMax() >= r.yMax()) return {r.x, r.y, r.width, mask.y - r.y};
+  if (spansHeight && mask.x <= r.x) return {mask.xMax(), r.y, r.xMax() - mask.xMax(), r.height};
+  if (spansHeight && mask.xMax() >= r.xMax()) return {r.x, r.y, mask.x - r.x, r.height};
+  return r;
+}
+
 }  // namespace
 
 WorldDraw::WorldDraw(Engine& engine) : engine_(engine) {
@@ -123,6 +136,14 @@ void WorldDraw::CollectDraw(DrawList& list) {
         bool hidden =
             std::any_of(maskBounds.begin(), maskBounds.end(), [&](const Rect& m) { return ContainsRect(m, e.bounds); });
         if (hidden) continue;
+        Rect visible = e.bounds;
+        for (const Rect& m : maskBounds) visible = CutAway(visible, m);
+        if (visible.width <= 0 || visible.height <= 0) continue;
+        if (visible.x != e.bounds.x || visible.y != e.bounds.y || visible.width != e.bounds.width ||
+            visible.height != e.bounds.height) {
+          context.clip = true;
+          context.clipRect = view.ToScreen(Intersect(visible, view.worldRect));
+        }
       }
       e.renderer->Draw(context);
     }

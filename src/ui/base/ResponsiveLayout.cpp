@@ -1,0 +1,5 @@
+#include "ui/base/ResponsiveLayout.h"
+
+void ResponsiveLayout::UpdateLayout() {
+  OnLayoutUpdate->Invoke();
+}
