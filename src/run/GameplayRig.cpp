@@ -8,6 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Prefabs.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -242,6 +243,9 @@ GameplayRig GameplayRig::Build(engine::GameObject* parent) {
   manager->leftShelf = rig.leftShelf;
   manager->rightShelf = rig.rightShelf;
   manager->CharacterGroup = engine::Ref<engine::Transform>(&cats->transform());
+  if (const auto path = engine::Resources::Locate(kCompletedSound)) {
+    manager->completedSfx = engine::AudioClip::LoadFromFile(*path, engine::AudioFileType::Auto);
+  }
   managerObject->SetActive(true);
   rig.manager = engine::Ref<GameplaySceneManager>(manager);
 

@@ -50,6 +50,8 @@ struct GameplayRig {
   static constexpr float kShelfWidth = 5.4f;
   static constexpr float kShelfPivotY = 0.8542f;
   static constexpr int kShelfSortingOrder = -200;
+  // The cheer of a completed song.
+  static constexpr const char* kCompletedSound = "Sounds/sfxSuccess.wav";
 
  private:
   struct State {

@@ -402,6 +402,7 @@ void GameplaySceneManager::OnGameStateChanged(GameState state) {
     case GameState::Playing: isGameStarted = true; break;
     case GameState::Complete:
       if (engine::GameObject* fx = completedVfx.Get()) fx->SetActive(true);
+      if (completedSfx && playSound.value()) playSound.value()(completedSfx);
       lastMissedMidiTimeDouble = 0.0;
       break;
     case GameState::Failed:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "economy/ShopItemData.h"
@@ -18,8 +19,9 @@
 class CatCharacter;
 class LifeManager;
 namespace engine {
+class AudioClip;
 class GameObject;
-}
+}  // namespace engine
 class CatScreenPercentage;
 class EatableObject;
 class Shelf;
@@ -48,12 +50,15 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
     engine::Event<> OnCharacterMoveFinished;
     engine::Event<> OnFoodEventSelected;
     engine::Event<const CharacterDataPtr&, bool> OnEventCharacterSet;
+    std::function<void(const std::shared_ptr<engine::AudioClip>&)> playSound;
   };
 
  public:
   static constexpr engine::Shared<&State::instance> instance{};
   // Called at the end of the first frame.
   static constexpr engine::Shared<&State::OnGameLoaded> OnGameLoaded{};
+  // The interface sounds' player (silent while sound is off), registered by the game's wiring.
+  static constexpr engine::Shared<&State::playSound> playSound{};
   // The current run is event gameplay.
   static constexpr engine::Shared<&State::EnableEventGameplay> EnableEventGameplay{};
   static constexpr engine::Shared<&State::OnShopOpenStart> OnShopOpenStart{};
@@ -77,6 +82,7 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
   // The HUD's life row and the celebration shown on Complete; either may be missing.
   engine::Ref<LifeManager> lifeManager;
   engine::Ref<engine::GameObject> completedVfx;
+  std::shared_ptr<engine::AudioClip> completedSfx;
 
   bool isPlaying = false;
   bool readyForPlaying = false;

@@ -7,6 +7,7 @@
 #include "economy/ScoresManager.h"
 #include "engine/GameObject.h"
 #include "engine/Prefabs.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -260,6 +261,19 @@ TEST_F(RunWiringTest, CatsTakeTurnsAtIdleActionsWhileAMenuShows) {
   Enter(GameState::Playing);
   host->StepSeconds(3 * GameplaySceneManager::actionInterval);
   EXPECT_FALSE(left->actionRunning || right->actionRunning);
+}
+
+// A completed song cheers through the interface sounds' player, once.
+TEST_F(RunWiringTest, ACompletedSongPlaysItsCheerThroughTheSoundPlayer) {
+  rules().completedSfx = engine::AudioClip::LoadFromFile(MakeSong("cheer", 0.2).fileAudio);
+  ASSERT_NE(rules().completedSfx, nullptr);
+  std::vector<std::shared_ptr<engine::AudioClip>> played;
+  GameplaySceneManager::playSound = [&](const std::shared_ptr<engine::AudioClip>& clip) { played.push_back(clip); };
+  Enter(GameState::Playing);
+  EXPECT_TRUE(played.empty());
+  Enter(GameState::Complete);
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0], rules().completedSfx);
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ TEST_F(TailMaskTest, TheGameHangsItAtTheCatsHeight) {
   const float catsY = DefaultScreenPositionPercentage::WorldYAtScreenFraction(0.4f);
   EXPECT_NEAR(b.yMax(), catsY, 1e-3);
   EXPECT_LT(b.y, engine::Camera::main()->WorldRect().y);
+  // The same scene brings the cheer of a completed song and its player.
+  ASSERT_NE(GameplaySceneManager::instance.Get(), nullptr);
+  EXPECT_NE(GameplaySceneManager::instance->completedSfx, nullptr);
+  EXPECT_TRUE(GameplaySceneManager::playSound.value() != nullptr);
 }
 
 }  // namespace

@@ -159,8 +159,9 @@ void ThemeRoomBackground::BuildWinterEffect() {
   auto* holder = engine::GameObject::Create("ThemeEffect");
   holder->SetActive(false);
   auto* effect = holder->AddComponent<ThemeEffect>();
-  effect->_statesShowEffect = {GameState::Home, GameState::Complete, GameState::Failed};
-  effect->_statesHideEffect = {GameState::ActionPhase, GameState::Playing, GameState::Restart};
+  // The home screen waits in ActionPhase for both fingers: the snow stays until the song starts.
+  effect->_statesShowEffect = {GameState::Home, GameState::ActionPhase, GameState::Complete, GameState::Failed};
+  effect->_statesHideEffect = {GameState::Playing};
   auto* main = engine::GameObject::Create("Snow", holder);
   auto controller = std::make_shared<engine::FrameAnimatorController>();
   for (const char* state : {"Hide", "Appear", "Disappear"}) {
@@ -173,6 +174,8 @@ void ThemeRoomBackground::BuildWinterEffect() {
   auto* animator = main->AddComponent<engine::FrameAnimator>();
   animator->SetController(controller);
   effect->_mainEffect = engine::Ref<engine::FrameAnimator>(animator);
+  const engine::SpritePtr flake =
+      PictureExists(kSnowflakePicture) ? engine::Sprite::Create(kSnowflakePicture) : nullptr;
   for (int i = 0; i < kSnowEmitters; ++i) {
     auto* emitter = engine::GameObject::Create("Flakes", main);
     const float x = centre.x - halfWidth + (2.0f * i + 1.0f) * halfWidth / kSnowEmitters;
@@ -181,15 +184,16 @@ void ThemeRoomBackground::BuildWinterEffect() {
     emitter->transform().SetLocalRotation(180.0f);
     auto* flakes = emitter->AddComponent<engine::ParticleSystem>();
     flakes->shapeArc = 50.0f;
-    flakes->startSpeed = {0.6f, 1.4f};
-    flakes->startLifetime = {12.0f, 18.0f};
+    flakes->startSpeed = {1.2f, 2.2f};
+    flakes->startLifetime = {12.0f, 16.0f};
     flakes->startSize = {0.06f, 0.16f};
-    flakes->rateOverTime = 2.5f;
+    flakes->rateOverTime = 3.0f;
     flakes->useUnscaledTime = true;
     flakes->colorAtBirth = engine::Color(1, 1, 1, 0.9f);
     flakes->colorAtDeath = engine::Color(1, 1, 1, 0.0f);
     flakes->randomSeed = static_cast<std::uint32_t>(17 + i);
     flakes->sortingOrder = kSnowSortingOrder;
+    flakes->sprite = flake;
   }
   winterEffect = engine::Ref<ThemeEffect>(effect);
 }

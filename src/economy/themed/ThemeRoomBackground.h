@@ -56,6 +56,7 @@ class ThemeRoomBackground : public engine::Component {
   engine::Ref<ThemeEffect> winterEffect;
   static constexpr int kSnowSortingOrder = kRoomSortingOrder + 10;
   static constexpr int kSnowEmitters = 5;
+  static constexpr const char* kSnowflakePicture = "Sprites/Themes/Winter/Snowflake";
 
   bool WantsUpdate() const override { return false; }
   void OnEnable() override;

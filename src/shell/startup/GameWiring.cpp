@@ -35,6 +35,7 @@
 #include "ui/LoadingManager.h"
 #include "ui/LoadingScreen.h"
 #include "ui/PopupManager.h"
+#include "ui/audio/SoundManager.h"
 #include "ui/screens/CanvasMenuGameplay.h"
 #include "ui/screens/MainMenuUI.h"
 
@@ -188,6 +189,9 @@ void WireFood() {
   };
   // An event's food re-dresses the floor line as a shop choice does.
   GameplaySceneManager::OnFoodEventSelected.Add([] { VFXFloor::OnFoodChanged.Invoke(); });
+  GameplaySceneManager::playSound = [](const std::shared_ptr<engine::AudioClip>& clip) {
+    SoundManager::PlaySound(clip);
+  };
   LongNote::currentFoodStackOffset = []() -> std::optional<float> {
     FoodItemDataPtr food = ShopFoodWithOwnLook();
     if (!food) return std::nullopt;
