@@ -106,6 +106,8 @@ CatCharacter* MakeCat(const std::string& name, bool isLeft, engine::GameObject* 
   root->transform().SetPosition({x, GameplayRig::kCatY, 0});
 
   auto* mouth = engine::GameObject::Create("Mouth", root);
+  // Toppings on a noodles body know a cat's mouth by this tag.
+  mouth->SetTag("Logic Body");
   mouth->transform().SetLocalPosition({0, GameplayRig::kMouthOffsetY, 0});
   auto* mouthSprite = mouth->AddComponent<engine::SpriteRenderer>();
   auto* mouthBox = mouth->AddComponent<engine::BoxCollider2D>();

@@ -30,6 +30,7 @@
 #include "track/ImpactAudio.h"
 #include "track/LongNote.h"
 #include "track/LongNotePool.h"
+#include "track/NoodlesShowBehavior.h"
 #include "track/SongPlayer.h"
 
 using GameState = StatesManager::GameState;
@@ -274,6 +275,25 @@ TEST_F(RunWiringTest, ACompletedSongPlaysItsCheerThroughTheSoundPlayer) {
   Enter(GameState::Complete);
   ASSERT_EQ(played.size(), 1u);
   EXPECT_EQ(played[0], rules().completedSfx);
+}
+
+// A noodles topping that meets a cat's mouth is eaten: it goes, and its crumbs burst at the mouth.
+TEST_F(RunWiringTest, AToppingMeetingACatsMouthIsEatenWithCrumbs) {
+  CatBodyLogicCollision* mouth = leftCat().catCollision.Get();
+  ASSERT_NE(mouth, nullptr);
+  auto* topping = engine::GameObject::Create("Topping");
+  topping->transform().SetPosition(mouth->transform().position());
+  topping->AddComponent<engine::BoxCollider2D>()->isTrigger = true;
+  auto* eaten = topping->AddComponent<NoodlesTopping>();
+  engine::GameObject* crumbs = nullptr;
+  eaten->particleSystemPrefab = [&](engine::GameObject* parent) {
+    return crumbs = engine::GameObject::Create("Crumbs", parent);
+  };
+  host->Step(2);
+  EXPECT_FALSE(topping->activeSelf());
+  ASSERT_NE(crumbs, nullptr);
+  EXPECT_EQ(crumbs->parent(), mouth->gameObject()->parent());
+  EXPECT_NEAR(crumbs->transform().position().y, mouth->transform().position().y, 1e-4f);
 }
 
 }  // namespace
