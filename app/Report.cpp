@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "EatenNoteTally.h"
+#include "RoadLog.h"
 #include "economy/CurrencyManager.h"
 #include "economy/ScoresManager.h"
 #include "engine/Engine.h"
@@ -27,6 +28,14 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
     report["states"] = states;
     report["finalState"] = ToText(StatesManager::history.back());
   }
+  // When each state was entered and each screen shown, in real seconds since start-up.
+  const auto timed = [](const std::vector<RoadLog::Entry>& entries, const char* key) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const RoadLog::Entry& e : entries) list.push_back({{key, e.name}, {"realSeconds", e.realSeconds}});
+    return list;
+  };
+  if (!RoadLog::states->empty()) report["stateTimes"] = timed(RoadLog::states.value(), "state");
+  report["screens"] = timed(RoadLog::Screens(), "screen");
   if (SongRef song = SongManager::GetCurrentSong()) report["songId"] = song->id;
   // The catalogue as the song list shows it, after song control.
   nlohmann::ordered_json songs = nlohmann::ordered_json::array();

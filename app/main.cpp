@@ -10,6 +10,7 @@
 #include "EatenNoteTally.h"
 #include "Options.h"
 #include "Report.h"
+#include "RoadLog.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -92,6 +93,8 @@ bool CheckRemoteConfigFile(const std::string& file) {
 constexpr std::uint64_t kHeadlessSeed = 1;
 
 void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService& remoteConfig) {
+  // The headless demo tells the road it plays: every state and every screen on the way.
+  RoadLog::Start(options.headless && options.autoplay);
   engine::RemoteConfigService::SetBackend(&remoteConfig);
   GameplayRig::requestedSongId = options.songId;
   // Served when the menu is reached, as a link that arrived during loading is.
@@ -141,6 +144,7 @@ int RunHeadless(const AppOptions& options) {
     }
     if (options.autoplay && AutoplayDriver::songUnplayable) break;
     host.Step();
+    RoadLog::PrintNewScreens();
   }
   const bool unplayable = options.autoplay && AutoplayDriver::songUnplayable;
   if (screenshot) {

@@ -17,6 +17,7 @@
 #include "run/CharacterAnimation.h"
 #include "run/LifeManager.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
+#include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
@@ -56,6 +57,8 @@ void GameplaySceneManager::OnEnable() {
   CatBodyLogicCollision::OnCatEatANote.Add([this](const NoteData& n) { UpdateLastEatenNote(n); }, this);
   // The floor line announces each note that reaches it once; the run judges it.
   VFXFloor::OnObjectHitFloor.Add([this](EatableObject& e) { ObjectHitFloor(e); }, this);
+  AdsManager::OnBannerAdsShow.Add(
+      [this](bool visible, AdsManager::BannerSize size) { OnBannerVisibilityChanged(visible, size.height); }, this);
   if (!EatableObject::scoreHook) {
     EatableObject::scoreHook = [](int add) {
       if (ScoresManager* scores = ScoresManager::instance.Get()) scores->AddScoreCurrentSong(add);
@@ -66,6 +69,7 @@ void GameplaySceneManager::OnEnable() {
 
 void GameplaySceneManager::OnDisable() {
   StatesManager::OnGameStateChanged.RemoveOwner(this);
+  AdsManager::OnBannerAdsShow.RemoveOwner(this);
   CatSwipeControl::OnPointerLeftDown.RemoveOwner(this);
   CatSwipeControl::OnPointerRightDown.RemoveOwner(this);
   CatSwipeControl::OnPointerLeftMove.RemoveOwner(this);

@@ -136,6 +136,7 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
 
   void SetPosition(float catScreenPercentage) override;
   void SetupShopVars();
+  void ComputeBannerOffset();
   void OnShopOpen();
   void MoveCharacterForShop();
   void OnBannerVisibilityChanged(bool visible, float bannerSize);

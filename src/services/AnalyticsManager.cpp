@@ -9,8 +9,10 @@
 std::string ToText(AdsLocation location) {
   switch (location) {
     case AdsLocation::home_screen: return "home_screen";
+    case AdsLocation::result_screen: return "result_screen";
     case AdsLocation::loading: return "loading";
     case AdsLocation::gameplay: return "gameplay";
+    case AdsLocation::revive_screen: return "revive_screen";
     case AdsLocation::building: return "building";
   }
   return std::to_string(static_cast<int>(location));
@@ -33,7 +35,11 @@ std::string ToText(SongEvent event) {
   switch (event) {
     case SongEvent::song_start: return "song_start";
     case SongEvent::song_end: return "song_end";
+    case SongEvent::song_result: return "song_result";
     case SongEvent::song_fail: return "song_fail";
+    case SongEvent::song_introduce_skin: return "song_introduce_skin";
+    case SongEvent::song_introduce_song: return "song_introduce_song";
+    case SongEvent::song_introduce_building: return "song_introduce_building";
     case SongEvent::song_unlock: return "song_unlock";
   }
   return std::to_string(static_cast<int>(event));
@@ -87,6 +93,21 @@ void AnalyticsManager::SongEnd() {
 
 void AnalyticsManager::SongStart() {
   Count("song_start");
+}
+
+void AnalyticsManager::SongAp() {
+  Count("song_ap");
+}
+
+void AnalyticsManager::LogButtonShow(const std::string& feature) {
+  const std::string key = "analytics.button_show." + feature;
+  if (engine::PlayerPrefs::GetInt(key, 0) != 0) return;
+  engine::PlayerPrefs::SetInt(key, 1);
+  Count("button_show");
+}
+
+void AnalyticsManager::LogHeartClick() {
+  Count("heart_click");
 }
 
 void AnalyticsManager::SongFail() {
@@ -167,4 +188,83 @@ void AnalyticsManager::LogCoinEarn(int, CurrencyEarnLocation, int, int, int) {
 
 void AnalyticsManager::LogCoinSpend(int, const std::string&, CurrencySpendLocation, int, int, int) {
   Count("coin_spend");
+}
+
+std::string ToText(NavigationEvent event) {
+  switch (event) {
+    case NavigationEvent::song_list_navigation: return "song_list_navigation";
+    case NavigationEvent::shop_navigation: return "shop_navigation";
+    case NavigationEvent::building_navigation: return "building_navigation";
+    case NavigationEvent::setting_navigation: return "setting_navigation";
+  }
+  return std::to_string(static_cast<int>(event));
+}
+
+std::string ToText(NavigationLocation location) {
+  switch (location) {
+    case NavigationLocation::shop: return "shop";
+    case NavigationLocation::building: return "building";
+    case NavigationLocation::result_screen_lose: return "result_screen_lose";
+    case NavigationLocation::result_screen_win: return "result_screen_win";
+  }
+  return std::to_string(static_cast<int>(location));
+}
+
+std::string ToText(HomeButtonLocation location) {
+  switch (location) {
+    case HomeButtonLocation::result_screen_lose: return "result_screen_lose";
+    case HomeButtonLocation::result_screen_win: return "result_screen_win";
+    case HomeButtonLocation::song_list: return "song_list";
+    case HomeButtonLocation::shop: return "shop";
+    case HomeButtonLocation::theme: return "theme";
+    case HomeButtonLocation::building: return "building";
+    case HomeButtonLocation::event_menu: return "event_menu";
+    case HomeButtonLocation::pause: return "pause";
+  }
+  return std::to_string(static_cast<int>(location));
+}
+
+void AnalyticsManager::SongResult() {
+  TrackCounter::OnCounter(SongEvent::song_result);
+  Count("song_result");
+}
+
+void AnalyticsManager::SongClick() {
+  Count("song_click");
+}
+
+void AnalyticsManager::SongRevive() {
+  Count("song_revive");
+}
+
+void AnalyticsManager::SongReviveImpression() {
+  Count("song_revive_impression");
+}
+
+void AnalyticsManager::LogNavigationEvent(NavigationEvent event, NavigationLocation location,
+                                          const std::string* songName) {
+  const std::string name = ToText(event);
+  std::map<std::string, std::string> params{{"location", ToText(location)}};
+  if (songName) params["song_name"] = *songName;
+  GameSystem::Log("Log Navigation Event:  " + name + " location = " + ToText(location) +
+                      (songName ? " songName = " + *songName : std::string()),
+                  LogLevel::Debug);
+  lastParams_[name] = params;
+  Count(name);
+}
+
+void AnalyticsManager::LogHomeButtonEvent(HomeButtonLocation location, const std::string* currentSongName,
+                                          const std::string* nextSongName) {
+  // A text counter: the key is "eventCount." + the text itself.
+  const int count = engine::PlayerPrefs::GetInt("eventCount.home_button", 0) + 1;
+  engine::PlayerPrefs::SetInt("eventCount.home_button", count);
+  std::map<std::string, std::string> params{{"location", ToText(location)},
+                                            {"accumulated_count", std::to_string(count)}};
+  if (currentSongName) params["song_name"] = *currentSongName;
+  if (nextSongName) params["next_song_name"] = *nextSongName;
+  GameSystem::Log(
+      "Log HomeButton Event : location = " + ToText(location) + " accumulated_count = " + std::to_string(count),
+      LogLevel::Debug);
+  lastParams_["home_button"] = params;
+  Count("home_button");
 }

@@ -8,7 +8,14 @@
 #include "engine/Shared.h"
 
 // Ad placements reported with advertisement events.
-enum class AdsLocation { home_screen = 0, loading = 3, gameplay = 4, building = 15 };
+enum class AdsLocation {
+  home_screen = 0,
+  result_screen = 2,
+  loading = 3,
+  gameplay = 4,
+  revive_screen = 5,
+  building = 15
+};
 // Where song events happen.
 enum class ScreenLocation { home = 0, song_list = 1, result = 2, building = 3, shop = 4, event_menu = 5, others = 6 };
 // How a song was started.
@@ -24,7 +31,38 @@ enum class FnEvent {
   fn_song_unlock_2 = 13,
 };
 // Song events with persistent counters.
-enum class SongEvent { song_start = 0, song_end = 1, song_fail = 3, song_unlock = 10 };
+enum class SongEvent {
+  song_start = 0,
+  song_end = 1,
+  song_result = 2,
+  song_fail = 3,
+  song_introduce_skin = 4,
+  song_introduce_song = 5,
+  song_introduce_building = 6,
+  song_unlock = 10,
+};
+
+// Menu navigation events, where they start, and where a home button was pressed.
+enum class NavigationEvent {
+  song_list_navigation = 0,
+  shop_navigation = 1,
+  building_navigation = 2,
+  setting_navigation = 3
+};
+enum class NavigationLocation { shop = 0, building = 1, result_screen_lose = 2, result_screen_win = 3 };
+enum class HomeButtonLocation {
+  result_screen_lose = 0,
+  result_screen_win = 1,
+  song_list = 2,
+  shop = 3,
+  theme = 4,
+  building = 5,
+  event_menu = 6,
+  pause = 7,
+};
+std::string ToText(NavigationEvent event);
+std::string ToText(NavigationLocation location);
+std::string ToText(HomeButtonLocation location);
 
 enum class ButtonID;
 struct AudioDeviceInfo;
@@ -59,6 +97,12 @@ class AnalyticsManager {
   static void SetSongDuration(float duration);
   static int songDuration() { return songDuration_; }
   static void LogButtonClick(ButtonID id);
+  // "song_ap": a run is prepared from the menu or after a failed one.
+  static void SongAp();
+  // "button_show" with the feature whose button was introduced, once per install and feature.
+  static void LogButtonShow(const std::string& feature);
+  // "heart_click": the extra-hearts button was tapped.
+  static void LogHeartClick();
   // Counts and sends an output change; nothing while analytics are unavailable.
   static void LogAudioEvent(AudioEvent event, const AudioDeviceInfo& info);
   // The parameters of the last event sent under a name (tests read them).
@@ -93,6 +137,18 @@ class AnalyticsManager {
   static void LogCoinEarn(int amount, CurrencyEarnLocation location, int before, int after, int cycle);
   static void LogCoinSpend(int amount, const std::string& itemId, CurrencySpendLocation location, int before, int after,
                            int cycle);
+  // "song_result" when the result screen shows a run's result; its counter goes up.
+  static void SongResult();
+  // "song_click" for the current analytics song.
+  static void SongClick();
+  // "song_revive" after a successful revive; "song_revive_impression" when the offer shows.
+  static void SongRevive();
+  static void SongReviveImpression();
+  // The navigation event, with "location" and "song_name" when given.
+  static void LogNavigationEvent(NavigationEvent event, NavigationLocation location, const std::string* songName);
+  // "home_button" with "location", "accumulated_count" and the song names when given.
+  static void LogHomeButtonEvent(HomeButtonLocation location, const std::string* currentSongName,
+                                 const std::string* nextSongName);
   static PlayType playType() { return playType_; }
 
   static AdsLocation adLocation() { return adLocation_; }

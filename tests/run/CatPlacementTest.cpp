@@ -130,14 +130,15 @@ TEST_F(CatPlacementTest, TheShopLiftsTheCatsAndABannerMovesThemByItsOffset) {
   EXPECT_NEAR(ShelfY(true), shopCat + (restShelf - restCat), 1e-3f);
   EXPECT_EQ(opened, 1);
 
-  // A banner of 192 pixels on a 1920-pixel screen: a tenth of the view lower.
-  manager().OnBannerVisibilityChanged(true, 192.0f);
+  // A banner of 50 units at 320 dpi is 100 pixels on a 1920-pixel screen: 100/1920 of the view lower.
+  manager().OnBannerVisibilityChanged(true, 50.0f);
   Wait(0.21);
-  EXPECT_NEAR(manager().characterBannerOffset, -1.7778f, 1e-3f);
-  EXPECT_NEAR(CatY(true), shopCat - 1.7778f, 1e-3f);
-  EXPECT_NEAR(CatY(false), shopCat - 1.7778f, 1e-3f);
-  EXPECT_NEAR(ShelfY(false), shopCat - 1.7778f + (restShelf - restCat), 1e-3f);
-  manager().OnBannerVisibilityChanged(false, 192.0f);
+  const float banner = 100.0f / 1920.0f * 17.7778f;
+  EXPECT_NEAR(manager().characterBannerOffset, -banner, 1e-3f);
+  EXPECT_NEAR(CatY(true), shopCat - banner, 1e-3f);
+  EXPECT_NEAR(CatY(false), shopCat - banner, 1e-3f);
+  EXPECT_NEAR(ShelfY(false), shopCat - banner + (restShelf - restCat), 1e-3f);
+  manager().OnBannerVisibilityChanged(false, 50.0f);
   Wait(0.21);
   EXPECT_NEAR(CatY(true), shopCat, 1e-3f);
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/services/RemoteConfigService.h"
+#include "platform/headless/HeadlessHost.h"
+#include "shell/RemoteConfig.h"
 
 namespace testsupport {
 
@@ -36,5 +38,16 @@ class FakeRemoteConfig : public engine::RemoteConfigBackend {
  private:
   FetchStatus status_ = FetchStatus::Pending;
 };
+
+// Serves the values through the service and runs the game's fetch until the configuration is
+// ready; false when it never got there.
+inline bool ServeRemote(platform::HeadlessHost& host, FakeRemoteConfig& service,
+                        std::map<std::string, std::string> values) {
+  service.remote = std::move(values);
+  engine::RemoteConfigService::SetBackend(&service);
+  RemoteConfig::AddDefaults();
+  RemoteConfig::Initialize();
+  return host.StepUntil([] { return RemoteConfig::IsReady.value(); }, 20);
+}
 
 }  // namespace testsupport

@@ -62,9 +62,19 @@ def winter_tree(cx, base):
     return out
 
 
+def snowflake():
+    """A soft round flake for the winter rooms' snowfall."""
+    w = h = 32
+    gid = svg.uid("flake")
+    defs = svg.radial(gid, [(0, "#ffffff", 1), (0.55, "#ffffff", 0.9), (1, "#e8f1ff", 0)])
+    return w, h, defs, fill(circle(16, 16, 15), "url(#%s)" % gid)
+
+
 def build():
     defs, body = winter_backdrop()
     sheet.picture(WINTER + "Background", theme.W, theme.H, body, defs, scale=1)
+    w, h, d, b = snowflake()
+    sheet.picture(WINTER + "Snowflake", w, h, b, d)
 
 
 def preview_card(bg_file, tint, title, locked):

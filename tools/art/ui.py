@@ -68,6 +68,11 @@ def icon_star(col=P.GOLD):
     return shaded(st, col, P.GOLD_SHADE, ow=OW, shift=(-2, -4), gloss=(24, 24, 6, 4)).replace('stroke-linejoin="round"', 'stroke-linejoin="round"')
 
 
+def icon_star_empty():
+    st = path(svg.star_path(32, 34, 29, 13))
+    return fill(st, "#f1e2dc") + stroke(st, P.OUTLINE, OW)
+
+
 def icon_heart(empty=False):
     h = path(svg.heart_path(32, 32, 26))
     if empty:
@@ -168,7 +173,7 @@ def icon_sound(on):
 
 
 ICON_DRAWERS = {
-    "Coin": icon_coin, "Star": icon_star, "Heart": icon_heart, "HeartEmpty": lambda: icon_heart(True),
+    "Coin": icon_coin, "Star": icon_star, "StarEmpty": icon_star_empty, "Heart": icon_heart, "HeartEmpty": lambda: icon_heart(True),
     "Gem": icon_gem, "Token": icon_token, "Lock": icon_lock, "Video": icon_video, "Play": icon_play,
     "Pause": icon_pause, "Home": icon_home, "Settings": icon_settings, "Shop": icon_shop, "Songs": icon_songs,
     "Tower": icon_tower, "Gift": icon_gift, "MusicNote": icon_note, "SoundOn": lambda: icon_sound(True),
@@ -243,6 +248,8 @@ def build():
     sheet.picture(FOLDER + "SliderKnob", 56, 56, shaded(circle(28, 28, 22), "#ffffff", P.CREAM_SHADE, ow=OW, gloss=(21, 20, 7, 4)) + fill(circle(28, 28, 7), P.HONEY))
     sheet.picture(FOLDER + "ProgressTrack", 160, 44, fill(rect(4, 4, 152, 36, 18), "#7a5a58") + stroke(rect(4, 4, 152, 36, 18), width=OW), border=(22, 20, 22, 20))
     sheet.picture(FOLDER + "ProgressFill", 160, 44, shaded(rect(4, 4, 152, 36, 18), P.MINT, P.MINT_SHADE, ow=OW, shift=(0, -6), gloss=(80, 13, 64, 4)), border=(22, 20, 22, 20))
+    # The song bar of the run is filled, not sliced: drawn at its own length, its ends keep their shape.
+    sheet.picture(FOLDER + "SongProgressFill", 780, 40, shaded(rect(4, 4, 772, 32, 16), P.MINT, P.MINT_SHADE, ow=OW, shift=(0, -5), gloss=(390, 12, 360, 3.5)))
     sheet.picture(FOLDER + "Badge", 48, 48, shaded(circle(24, 24, 19), P.TOMATO, "#b83a40", ow=0) + stroke(circle(24, 24, 19), "#ffffff", 4) + stroke(circle(24, 24, 22), width=2.5))
     for name, drawer in ICON_DRAWERS.items():
         sheet.picture(ICONS + name, 64, 64, drawer())

@@ -13,7 +13,10 @@
 #include "run/CatSkinSetup.h"
 #include "run/CharacterAnimation.h"
 #include "run/GameplaySceneManager.h"
+#include "services/AdsManager.h"
 #include "shell/GameSystem.h"
+#include "ui/base/BannerLayout.h"
+#include "ui/base/CanvasUtil.h"
 
 namespace {
 
@@ -47,19 +50,24 @@ void GameplaySceneManager::SetupShopVars() {
   _leftCharacterScreenPct = engine::Ref<CatScreenPercentage>(PlacerOf(LeftCharacter()));
   _rightCharacterScreenPct = engine::Ref<CatScreenPercentage>(PlacerOf(RightCharacter()));
   _catYInShop = DefaultScreenPositionPercentage::WorldYAtScreenFraction(SHOP_CAT_SCREEN_PCT);
-  // The banner covers the top of the screen: the cats go down by its height.
-  const float b = -bannerHeight;
+  ComputeBannerOffset();
+  const CatScreenPercentage* left = _leftCharacterScreenPct.Get();
+  const engine::Transform* contact = left ? left->GetTableContactPoint() : nullptr;
+  _tableContactLocalPositionFromCat = contact ? contact->localPosition().y : 0.0f;
+  _shelfYShop = _tableContactLocalPositionFromCat + _catYInShop;
+  isSetUp = true;
+}
+
+// The banner covers the top of the screen: the cats go down by the menus' banner offset, in pixels.
+void GameplaySceneManager::ComputeBannerOffset() {
+  const float scale = CanvasUtil::scaleFactor > 0.0f ? CanvasUtil::scaleFactor.value() : 1.0f;
+  const float b = -BannerLayout::ExtraOffsetTopOnBannerActive() / scale;
   GameSystem::Log("bannerOffset=" + engine::ToText(b), LogLevel::Debug);
   const float screenHeight = static_cast<float>(engine::Engine::Current().screen().height);
   const float fraction = screenHeight > 0.0f ? b / screenHeight + SHOP_CAT_SCREEN_PCT : SHOP_CAT_SCREEN_PCT;
   characterBannerOffset = DefaultScreenPositionPercentage::WorldYAtScreenFraction(fraction) - _catYInShop;
   GameSystem::Log("characterBannerOffset=" + engine::ToText(characterBannerOffset) + "/" + engine::ToText(_catYInShop),
                   LogLevel::Debug);
-  const CatScreenPercentage* left = _leftCharacterScreenPct.Get();
-  const engine::Transform* contact = left ? left->GetTableContactPoint() : nullptr;
-  _tableContactLocalPositionFromCat = contact ? contact->localPosition().y : 0.0f;
-  _shelfYShop = _tableContactLocalPositionFromCat + _catYInShop;
-  isSetUp = true;
 }
 
 void GameplaySceneManager::OnShopOpen() {
@@ -78,7 +86,9 @@ void GameplaySceneManager::OnShopOpen() {
 void GameplaySceneManager::MoveCharacterForShop() {
   engine::Tweens::Kill(verticleTweenId);
   OnShopOpenStart->Invoke();
-  const float s = bannerVisible ? characterBannerOffset : 0.0f;
+  // The offsets follow a screen or notch change since the shop values were taken.
+  ComputeBannerOffset();
+  const float s = bannerVisible || AdsManager::IsBannerAdVisible() ? characterBannerOffset : 0.0f;
   for (Shelf* shelf : {leftShelf.Get(), rightShelf.Get()}) {
     if (shelf) engine::Tweens::MoveY(shelf->transform(), _shelfYShop + s, 0.2f).SetId(verticleTweenId);
   }
@@ -98,12 +108,7 @@ void GameplaySceneManager::MoveCharacterForShop() {
 
 void GameplaySceneManager::OnBannerVisibilityChanged(bool visible, float bannerSize) {
   bannerVisible = visible;
-  if (visible && bannerSize != bannerHeight) {
-    bannerHeight = bannerSize;
-    // The offset follows the banner's height.
-    isSetUp = false;
-    SetupShopVars();
-  }
+  bannerHeight = bannerSize;
   if (isShopOpen) MoveCharacterForShop();
 }
 

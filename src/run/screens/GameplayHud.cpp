@@ -10,13 +10,21 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "run/CatVFX.h"
 #include "run/LifeManager.h"
+#include "run/screens/GameplayUI.h"
+#include "run/screens/SongProgressionBar.h"
+#include "run/screens/TutorialManager.h"
+#include "track/EatableGenerator2.h"
 #include "ui/AnimatedUI.h"
+#include "ui/ButtonBase.h"
 #include "ui/PopupWidgets.h"
 #include "ui/localization/LocalizationManager.h"
 #include "ui/localization/LocalizedText.h"
+
+#include "ui/StateWidgets.h"
 
 using GameState = StatesManager::GameState;
 
@@ -59,6 +67,97 @@ engine::GameObject* MakeLifeIcon(engine::GameObject* parent) {
   PlainLabel("Plus", badge->gameObject(), {0.5f, 0.5f}, {0, 2}, {40, 40}, 32, engine::TextAlign::Center)->SetText("+");
   icon->extra = engine::Ref<engine::GameObject>(badge->gameObject());
   return root;
+}
+
+// Makes an object one of the HUD's faded elements. Elements whose components must keep listening
+// while hidden only fade; the others are switched off too.
+AnimatedUI* MakeElement(engine::GameObject* object, bool deactivateOnDisappear) {
+  if (!object->GetComponent<engine::CanvasGroup>()) object->AddComponent<engine::CanvasGroup>();
+  auto* fade = object->AddComponent<AnimatedUIFade>();
+  fade->deactivateOnDisappear = deactivateOnDisappear;
+  return fade;
+}
+
+engine::Color DarkPill() {
+  return engine::Color::FromRgb(0x4A2F3C, 0.55f);
+}
+
+engine::Image* TopPicture(const std::string& name, engine::GameObject* parent, const std::string& sprite,
+                          engine::Vector2 anchor, engine::Vector2 pivot, engine::Vector2 position,
+                          engine::Vector2 size) {
+  engine::Image* image = popupkit::Picture(name, parent, sprite, {0, 0}, size);
+  auto* rect = image->gameObject()->GetTransform<engine::RectTransform>();
+  rect->SetAnchors(anchor, anchor);
+  rect->SetPivot(pivot);
+  rect->SetAnchoredPosition(position);
+  return image;
+}
+
+// The song's progress along the top: a filled track with a mark at each star's place.
+SongProgressionBar* MakeProgressBar(engine::GameObject* canvas) {
+  auto* root = popupkit::Rect("SongProgressionBar", canvas, {0, 1}, {1, 1}, {0, GameplayHud::kProgressBarY},
+                              {-2.0f * GameplayHud::kProgressBarSideInset, GameplayHud::kStarMarkSize});
+  engine::GameObject* object = root->gameObject();
+  auto* track = popupkit::Rect("Track", object, {0, 0.5f}, {1, 0.5f}, {0, 0}, {0, GameplayHud::kProgressBarHeight});
+  auto* trackImage = track->gameObject()->AddComponent<engine::Image>();
+  trackImage->SetSprite(popupkit::Sprite("UI/ProgressTrack"));
+  trackImage->SetType(engine::Image::Type::Sliced);
+  trackImage->SetRaycastTarget(false);
+  auto* fillRect = popupkit::Rect("Fill", object, {0, 0.5f}, {1, 0.5f}, {0, 0}, {0, GameplayHud::kProgressBarHeight});
+  auto* fill = fillRect->gameObject()->AddComponent<engine::Image>();
+  fill->SetSprite(popupkit::Sprite(GameplayHud::kProgressFill));
+  fill->SetType(engine::Image::Type::Filled);
+  fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  fill->SetFillOrigin(engine::Image::FillOrigin::Left);
+  fill->SetFillAmount(0.0f);
+  fill->SetRaycastTarget(false);
+
+  // The strip's pivot is its left end, so a mark's local x is its distance along the bar.
+  auto* strip = popupkit::Rect("Stars", object, {0, 0.5f}, {1, 0.5f}, {0, 0}, {0, GameplayHud::kStarMarkSize});
+  strip->SetPivot({0, 0.5f});
+  auto* bar = object->AddComponent<SongProgressionBar>();
+  bar->progressImage = engine::Ref<engine::Image>(fill);
+  bar->starsGroup = engine::Ref<engine::RectTransform>(strip);
+  for (float position : EatableGenerator2::StarPositions) {
+    // Anchored at the default star places until the song's own places arrive.
+    auto* markRect = popupkit::Rect("Star", strip->gameObject(), {position, 0.5f}, {position, 0.5f}, {0, 0},
+                                    {GameplayHud::kStarMarkSize, GameplayHud::kStarMarkSize});
+    auto* image = markRect->gameObject()->AddComponent<engine::Image>();
+    image->SetRaycastTarget(false);
+    auto* mark = markRect->gameObject()->AddComponent<SpriteStates>();
+    mark->spriteActive = popupkit::Sprite(GameplayHud::kStar);
+    mark->spriteInActive = popupkit::Sprite(GameplayHud::kStarEmpty);
+    mark->SetState(false);
+    bar->stars.emplace_back(mark);
+  }
+  return bar;
+}
+
+// The pause button, top left, on a dark rounded pill like the stars'.
+ButtonExtended* MakePauseButton(engine::GameObject* canvas) {
+  constexpr float kSize = GameplayHud::kPauseButtonSize;
+  engine::Image* pill = TopPicture("PauseButton", canvas, "UI/Panel", {0, 1}, {0, 0.5f},
+                                   {GameplayHud::kSideMargin, GameplayHud::kTopRowY}, {kSize, kSize});
+  pill->SetColor(DarkPill());
+  pill->SetRaycastTarget(true);
+  popupkit::Picture("Icon", pill->gameObject(), GameplayHud::kPauseIcon, {0, 0}, {kSize * 0.62f, kSize * 0.62f});
+  auto* control = pill->gameObject()->AddComponent<engine::Button>();
+  control->SetTargetGraphic(pill);
+  auto* button = pill->gameObject()->AddComponent<ButtonExtended>();
+  button->id = ButtonID::Pause;
+  button->useNewSound = true;
+  return button;
+}
+
+// The extra-hearts booster's marker, top right under the stars: a heart with a gold plus.
+engine::GameObject* MakeExtraHeart(engine::GameObject* canvas) {
+  constexpr float kSize = 92.0f;
+  engine::Image* heart = TopPicture("ExtraHeart", canvas, GameplayHud::kHeart, {1, 1}, {1, 0.5f},
+                                    {-GameplayHud::kSideMargin, GameplayHud::kSecondRowY}, {kSize, kSize});
+  engine::Image* badge = popupkit::Picture("Extra", heart->gameObject(), "UI/Badge", {30, -30}, {44, 44});
+  badge->SetColor(kGold);
+  PlainLabel("Plus", badge->gameObject(), {0.5f, 0.5f}, {0, 2}, {44, 44}, 36, engine::TextAlign::Center)->SetText("+");
+  return heart->gameObject();
 }
 
 RandomText* MakePraiseWord(const std::string& name, engine::GameObject* canvas, float anchorX, bool left) {
@@ -160,10 +259,28 @@ GameplayHud GameplayHud::Build(engine::GameObject* parent) {
   auto* canvas = canvasObject->AddComponent<engine::Canvas>();
   canvas->SetSortingOrder(kSortingOrder);
   canvasObject->AddComponent<engine::CanvasScaler>();
+  // Before the HUD's component, which sets its alpha when it wakes.
+  canvasObject->AddComponent<engine::CanvasGroup>();
   hud.canvas = engine::Ref<engine::Canvas>(canvas);
+  auto* ui = canvasObject->AddComponent<GameplayUI>();
+  hud.gameplayUI = engine::Ref<GameplayUI>(ui);
 
-  // The life row, top left; the template stays hidden under it.
-  auto* row = popupkit::Rect("Lives", canvasObject, {0, 1}, {0, 1}, {48, -150}, {400, 96});
+  SongProgressionBar* bar = MakeProgressBar(canvasObject);
+  hud.progressionBar = engine::Ref<SongProgressionBar>(bar);
+  // Switched off while hidden: shown again, it decides whether the run is a new one.
+  ui->progressionBar = engine::Ref<AnimatedUI>(MakeElement(bar->gameObject(), true));
+
+  ButtonExtended* pause = MakePauseButton(canvasObject);
+  engine::Ref<GameplayUI> uiRef(ui);
+  pause->OnClick.Add(
+      [uiRef](ButtonID) {
+        if (GameplayUI* owner = uiRef.Get()) owner->OnPauseButtonClick();
+      },
+      ui);
+  ui->pauseAnimatedUI = engine::Ref<AnimatedUI>(MakeElement(pause->gameObject(), true));
+
+  // The life row, under the pause button; the template stays hidden under it.
+  auto* row = popupkit::Rect("Lives", canvasObject, {0, 1}, {0, 1}, {kSideMargin, kSecondRowY}, {400, 96});
   row->SetPivot({0, 0.5f});
   auto* layout = row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
   layout->SetSpacing(10.0f);
@@ -174,22 +291,22 @@ GameplayHud GameplayHud::Build(engine::GameObject* parent) {
   lives->lifeIconPrefab = MakeLifeIcon;
   iconTemplate->SetActive(false);
   hud.lives = engine::Ref<LifeManager>(lives);
+  AnimatedUI* livesElement = MakeElement(row->gameObject(), false);
 
   // The score, large in the middle of the top.
   engine::Text* scoreLabel =
-      PlainLabel("Score", canvasObject, {0.5f, 1}, {0, -150}, {600, 140}, 108, engine::TextAlign::Center);
+      PlainLabel("Score", canvasObject, {0.5f, 1}, {0, kTopRowY}, {600, 140}, 108, engine::TextAlign::Center);
   scoreLabel->SetText("0");
   auto* score = scoreLabel->gameObject()->AddComponent<ScoreText>();
   score->tmp = engine::Ref<engine::Text>(scoreLabel);
   hud.score = engine::Ref<ScoreText>(score);
+  ui->scoreText = hud.score;
+  ui->scoreTextAnimatedUI = engine::Ref<AnimatedUI>(MakeElement(scoreLabel->gameObject(), false));
 
   // The song's stars, top right, on a pill.
-  engine::Image* pill = popupkit::Picture("StarPill", canvasObject, "UI/Panel", {0, 0}, {300, 96});
-  auto* pillRect = pill->gameObject()->GetTransform<engine::RectTransform>();
-  pillRect->SetAnchors({1, 1}, {1, 1});
-  pillRect->SetPivot({1, 0.5f});
-  pillRect->SetAnchoredPosition({-40, -150});
-  pill->SetColor(engine::Color::FromRgb(0x4A2F3C, 0.55f));
+  engine::Image* pill =
+      TopPicture("StarPill", canvasObject, "UI/Panel", {1, 1}, {1, 0.5f}, {-kSideMargin, kTopRowY}, {300, 96});
+  pill->SetColor(DarkPill());
   popupkit::Picture("StarIcon", pill->gameObject(), kStar, {-100, 2}, {76, 76});
   engine::Text* starLabel =
       PlainLabel("Stars", pill->gameObject(), {0.5f, 0.5f}, {34, 0}, {200, 80}, 48, engine::TextAlign::Center);
@@ -197,15 +314,26 @@ GameplayHud GameplayHud::Build(engine::GameObject* parent) {
   auto* stars = starLabel->gameObject()->AddComponent<StarText>();
   stars->tmp = engine::Ref<engine::Text>(starLabel);
   hud.stars = engine::Ref<StarText>(stars);
+  AnimatedUI* starsElement = MakeElement(pill->gameObject(), false);
+
+  // Shown only while the booster is active, so it is not one of the HUD's own elements.
+  AnimatedUI* extraHeart = MakeElement(MakeExtraHeart(canvasObject), true);
+  extraHeart->SetDisappear();
+  ui->extraHeartAnimatedUI = engine::Ref<AnimatedUI>(extraHeart);
+
+  for (AnimatedUI* element :
+       {ui->progressionBar.Get(), ui->scoreTextAnimatedUI.Get(), ui->pauseAnimatedUI.Get(), livesElement, starsElement})
+    ui->gameplayUI.emplace_back(element);
 
   hud.leftWord = engine::Ref<RandomText>(MakePraiseWord("LeftPraise", canvasObject, 0.25f, true));
   hud.rightWord = engine::Ref<RandomText>(MakePraiseWord("RightPraise", canvasObject, 0.75f, false));
 
   // The tutorial bubble, in the upper middle, hidden until the tutorial speaks.
-  engine::Image* bubble = popupkit::Picture("TutorialBubble", canvasObject, "UI/Popup", {0, 260}, {820, 200});
+  // A plain cream panel: the popup frame's title band would sit over a one-line message.
+  engine::Image* bubble = popupkit::Picture("TutorialBubble", canvasObject, "UI/Panel", {0, 260}, {780, 160});
   bubble->gameObject()->AddComponent<engine::CanvasGroup>();
   LocalizedText* message =
-      popupkit::Label("Message", bubble->gameObject(), {0, 0}, {740, 150}, 56, popupkit::kInk, true);
+      popupkit::Label("Message", bubble->gameObject(), {0, 4}, {720, 130}, 60, popupkit::kInk, true);
   message->ChangeTranslationKey(LocalizationManager::GUIDE_MSG_TITLE_TUTORIAL_LEFT_SWIPE);
   auto* fade = bubble->gameObject()->AddComponent<AnimatedUIFade>();
   auto* tutorial = bubble->gameObject()->AddComponent<TutorialMessage>();
@@ -213,5 +341,11 @@ GameplayHud GameplayHud::Build(engine::GameObject* parent) {
   tutorial->message = engine::Ref<LocalizedText>(message);
   fade->SetDisappear();
   hud.tutorial = engine::Ref<TutorialMessage>(tutorial);
+
+  // Its own object: a second HUD's manager removes only itself.
+  auto* managerObject = engine::GameObject::Create("TutorialManager", canvasObject);
+  auto* manager = managerObject->AddComponent<TutorialManager>();
+  manager->message = hud.tutorial;
+  hud.tutorialManager = engine::Ref<TutorialManager>(manager);
   return hud;
 }

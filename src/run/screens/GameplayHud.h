@@ -10,9 +10,12 @@
 #include "shell/StatesManager.h"
 
 class AnimatedUI;
+class GameplayUI;
 class LifeManager;
 class LocalizedText;
 class RandomText;
+class SongProgressionBar;
+class TutorialManager;
 namespace engine {
 class Canvas;
 class GameObject;
@@ -64,8 +67,9 @@ class TutorialMessage : public engine::Component {
   void Hide(std::function<void()> callback = nullptr);
 };
 
-// The play screen's HUD: the life row at the top left, the score in the middle, the stars at the
-// top right, a praise word over each cat and the tutorial bubble, on its own canvas.
+// The play screen's HUD on its own canvas: the song's progress bar along the top, the pause button,
+// the score and the stars under it, the lives and the extra-heart marker below those, a praise word
+// over each cat and the tutorial bubble.
 struct GameplayHud {
   engine::Ref<engine::Canvas> canvas;
   engine::Ref<LifeManager> lives;
@@ -74,12 +78,30 @@ struct GameplayHud {
   engine::Ref<RandomText> leftWord;
   engine::Ref<RandomText> rightWord;
   engine::Ref<TutorialMessage> tutorial;
+  // The HUD's component on the canvas: the hub shows, hides and wires it.
+  engine::Ref<GameplayUI> gameplayUI;
+  engine::Ref<SongProgressionBar> progressionBar;
+  // The tutorial song's messages, on their own object under the canvas.
+  engine::Ref<TutorialManager> tutorialManager;
 
   // Over the play field, under the popups and the reward overlay.
   static constexpr int kSortingOrder = 10;
   static constexpr const char* kHeart = "UI/Icons/Heart";
   static constexpr const char* kHeartEmpty = "UI/Icons/HeartEmpty";
   static constexpr const char* kStar = "UI/Icons/Star";
+  static constexpr const char* kStarEmpty = "UI/Icons/StarEmpty";
+  static constexpr const char* kPauseIcon = "UI/Icons/Pause";
+  static constexpr const char* kProgressFill = "UI/SongProgressFill";
+  // Canvas units from the top edge and the sides: the progress bar runs along the very top, the
+  // pause button, score and stars share the row under it, the lives and the extra heart the next.
+  static constexpr float kProgressBarY = -84.0f;
+  static constexpr float kProgressBarSideInset = 150.0f;
+  static constexpr float kProgressBarHeight = 40.0f;
+  static constexpr float kStarMarkSize = 72.0f;
+  static constexpr float kTopRowY = -200.0f;
+  static constexpr float kSecondRowY = -318.0f;
+  static constexpr float kSideMargin = 40.0f;
+  static constexpr float kPauseButtonSize = 96.0f;
 
   static GameplayHud Build(engine::GameObject* parent = nullptr);
 };

@@ -43,6 +43,7 @@
 #include "ui/BackPressHandler.h"
 #include "ui/LoadingManager.h"
 #include "ui/PopupManager.h"
+#include "ui/TutorialUI.h"
 #include "ui/audio/GeneralSFXManager.h"
 #include "ui/audio/SoundManager.h"
 #include "ui/localization/LocalizationManager.h"
@@ -156,10 +157,11 @@ void BuildMain(engine::Scene&) {
   for (const auto& [cat, word] : {std::pair{run.leftCat, hud.leftWord}, std::pair{run.rightCat, hud.rightWord}}) {
     if (CatVFX* vfx = cat ? cat->GetComponent<CatVFX>() : nullptr) vfx->textFx = word;
   }
-  // The UI hub; of its screens only the result's payment exists so far.
-  auto* hub = engine::GameObject::Create("CanvasMenuGameplay");
-  hub->AddComponent<CanvasMenuGameplay>();
-  hub->AddComponent<ResultScreen>();
+  // The UI hub with the home menu and the screens around a run on its canvas.
+  CanvasMenuGameplay* hub = CanvasMenuGameplay::Build(hud.gameplayUI.Get());
+  hub->BuildScreens();
+  // The spotlight that introduces the menu's features, above the hub.
+  TutorialUI::Build(hub->gameObject());
   if (MainExtras()) MainExtras()();
 }
 

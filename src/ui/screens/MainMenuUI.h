@@ -1,19 +1,165 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Shared.h"
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
-// The home menu.
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Prefabs.h"
+#include "engine/Shared.h"
+#include "services/ButtonID.h"
+#include "ui/QueueManager.h"
+#include "ui/TutorialUI.h"
+
+class AnimatedUI;
+class ButtonManager;
+class CanvasMenuGameplay;
+class CurrencyManager;
+class GuideUI;
+class ResponsiveLayoutHome;
+class SongInfo;
+class TotalStarText;
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+
+// The home screen over the room between runs: the current song, the buttons to the other screens,
+// the coin and star counters and the play guide. It decides which buttons the player has earned,
+// queues the one-time introductions of new features, and hides and shows as the hub tells it.
 class MainMenuUI : public engine::Component {
  private:
   struct State {
     engine::Ref<MainMenuUI> instance;
+    bool IsEventActive = false;
+    bool _enableEventGameplay = false;
+    engine::Prefabs::Builder eventSongCoverTemplate;
   };
 
  public:
   static constexpr engine::Shared<&State::instance> instance{};
+  static constexpr engine::Shared<&State::IsEventActive> IsEventActive{};
+  static constexpr engine::Shared<&State::_enableEventGameplay> _enableEventGameplay{};
+  static constexpr engine::Shared<&State::eventSongCoverTemplate> eventSongCoverTemplate{};
+
+  engine::Ref<GuideUI> guideUI;
+  engine::Ref<AnimatedUI> skinButton;
+  engine::Ref<AnimatedUI> songButton;
+  engine::Ref<AnimatedUI> themeButton;
+  engine::Ref<AnimatedUI> buildingButton;
+  engine::Ref<AnimatedUI> dailyRewardButton;
+  engine::Ref<AnimatedUI> extraHeartsButton;
+  engine::Ref<AnimatedUI> settingsButton;
+  engine::Ref<AnimatedUI> coinAnimatedUI;
+  engine::Ref<CurrencyManager> currencyManager;
+  // The song cover: the current song's picture under its name.
+  engine::Ref<engine::GameObject> newSongNameUI;
+  engine::Ref<engine::Image> songCover;
+  engine::Ref<engine::Text> songName;
+  engine::Ref<AnimatedUI> songNameAnimatedUI;
+  engine::Ref<AnimatedUI> songThumbnailAnimatedUI;
+  std::vector<engine::Ref<AnimatedUI>> listAnimatedMainMenuUI;
+  engine::Ref<engine::Transform> countDownButtonTransform;
+  engine::Ref<engine::Transform> eventBannerTransform;
+  engine::Ref<engine::Transform> eventButtonSlot;
+  engine::Ref<engine::GameObject> topPadding;
+  engine::Ref<AnimatedUI> TopRightUI;
+  engine::Ref<ResponsiveLayoutHome> responsiveLayout;
+  engine::Ref<ButtonManager> buttonManager;
+  engine::Ref<TotalStarText> starManger;
+  engine::Ref<CanvasMenuGameplay> canvasMenu;
+  bool isVisible = false;
+
+  QueueActionPtr introduceSkin;
+  QueueActionPtr introduceSongs;
+  QueueActionPtr introduceTheme;
+  QueueActionPtr introduceBuilding;
+  QueueActionPtr introduceDailyReward;
+  engine::Ref<engine::GameObject> eventSongCover;
+
+  // The resource path of a song's cover, or the title logo for a song without one.
+  static std::string CoverPath(const SongInfo* song);
+  static constexpr const char* kLogo = "UI/Logo";
+  // The notice shown for a screen this version does not have.
+  static constexpr const char* kNotInVersionKey = "message_screen_not_in_version";
+  static constexpr const char* kNotInVersionTitleKey = "title_not_available_error_popup";
+
+  // The home menu's scene data, under the hub's canvas.
+  static MainMenuUI* Build(engine::GameObject* parent);
+
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
+  bool WantsUpdate() const override { return false; }
+
+  void Show();
   void Hide(bool isAnimatedDisappear);
-  bool shown = true;
+  void SetDisappear();
+  void ShowSongInfo();
+  void UpdateSong();
+  void UpdateSong(const SongInfo* song);
+  void OnRestart();
+  void OnNextSong();
+  void OnLevelCompleted();
+  void OnFailed();
+  void ShowEventBanner(bool isVisible);
+  void SetEventGameplay(bool isEnabled);
+  void SetTopPadding(bool isVisible);
+  void HideCurrency();
+  void AddAnimatedMenuUI(AnimatedUI* element);
+  void RemoveAnimatedMenuUI(AnimatedUI* element);
+  void FinishIntroduceSkins();
+  void FinishIntroduceSongs();
+  void FinishIntroduceTheme();
+  void FinishIntroduceBuilding();
+  void FinishIntroduceDailyReward();
+  void OnSongsClick();
+  void OnSettingsClick();
+  void OnShopClick();
+  void OnThemeClick();
+  void OnBuildingClick();
+  void OnDailyRewardClick();
+  void OnExtraHeartsClick();
+  void OnUIAppeared(AnimatedUI* element);
+  void SetButtonEnabled(AnimatedUI* button, bool isEnabled);
+  void ShowButtonDailyReward(bool isShow);
+  void UpdateResponsiveLayout();
+  void SetCanvasMenu(CanvasMenuGameplay* hub);
+  static void SetEventSongCover(engine::Prefabs::Builder songCoverTemplate);
+
+  GuideUI* GetGuideUI() const { return guideUI.Get(); }
+  engine::GameObject* SongCover();
+  engine::Transform* GetCountDownButtonTransform() const { return countDownButtonTransform.Get(); }
+  CurrencyManager* GetMainMMenuCurrencyManager() const { return currencyManager.Get(); }
+  TotalStarText* GetStarManager() const { return starManger.Get(); }
+  engine::Transform* GetEventBannerTransform() const { return eventBannerTransform.Get(); }
+  engine::Transform* GetEventButtonSlot() const { return eventButtonSlot.Get(); }
+
+  void HandleShowExtraHeartButton();
+  void ShowExtraHeartButton();
+  void ShowExtraHeartAndDisableTopRightUI();
+  void ActivateExtraHeart();
+  void HideExtraHeartButton();
+  void ShowExtraHeartGamePlayUIAndDisableCoinUIMainMenu();
+
+  // Whether the button's element is enabled (the availability rules of Show decided it).
+  static bool IsButtonEnabled(const AnimatedUI* button);
+  // The spotlight on a button, its click acting as the button's; a click that changes no game
+  // state leaves the tutorial to show again.
+  void Spotlight(TutorialID id, AnimatedUI* target, MessagePosition position, float coverAlpha,
+                 std::function<void()> onClick);
+
+ private:
+  void OnButtonClicked(ButtonID id);
+  // A screen this version does not have: logged, and a notice for the player; no state change.
+  void TellScreenMissing(const std::string& screen);
+  void Introduce(QueueActionPtr& field, QueueID queueId, int index, bool autoNext, std::function<void()> onStart);
+  void BindAppeared(AnimatedUI* element);
+  void ShowSongs();
+  bool HasScreen(ButtonID id) const;
 };
