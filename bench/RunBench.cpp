@@ -25,9 +25,11 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
     TempFolder dir;
     engine::Paths::SetPersistentDataPath(dir.path());
     // As the headless executable runs: each frame waits for the worker jobs before it, so a
-    // repetition steps the same frames however busy the machine is.
+    // repetition steps the same frames however busy the machine is. The second case builds no
+    // draw list, as nothing reads it without a picture to take.
     platform::HeadlessHost::Options options;
     options.waitForWorkers = true;
+    options.drawWithoutRenderer = state.range(0) == 0;
     platform::HeadlessHost host(options);
     RegisterGameScenes();
     GameplayRig::requestedSongId = "TwinkleTwinkle_WexoCats";
@@ -51,12 +53,12 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
     state.counters["ratio"] = ratio;
     state.counters["target_ratio"] = kTargetRatio;
     std::printf(
-        "whole song autoplayed: %.1f s of song in %.3f s (a 3-minute song in %.3f s); figure %.0f times real "
+        "whole song autoplayed%s: %.1f s of song in %.3f s (a 3-minute song in %.3f s); figure %.0f times real "
         "time, target >= %.0f times\n",
-        song, real, kThreeMinutes / ratio, ratio, kTargetRatio);
+        state.range(0) == 0 ? "" : " without a draw list", song, real, kThreeMinutes / ratio, ratio, kTargetRatio);
     SetMainSceneExtras(nullptr);
   }
 }
-BENCHMARK(BM_AutoplayWholeSong)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayWholeSong)->Arg(0)->Arg(1)->ArgName("no_draw_list")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -120,6 +120,10 @@ class Engine {
 
   RenderBackend* renderBackend() const { return renderBackend_; }
   void SetRenderBackend(RenderBackend* backend) { renderBackend_ = backend; }
+  // Whether the draw list is built on frames no backend presents (tests read it); a headless run
+  // that takes no picture turns it off.
+  bool drawWithoutBackend() const { return drawWithoutBackend_; }
+  void SetDrawWithoutBackend(bool draw) { drawWithoutBackend_ = draw; }
 
   // Called by components and game objects.
   void RegisterComponent(Component* component);
@@ -158,6 +162,7 @@ class Engine {
   bool focused_ = true;
   bool quitRequested_ = false;
   RenderBackend* renderBackend_ = nullptr;
+  bool drawWithoutBackend_ = true;
 };
 
 }  // namespace engine

@@ -173,7 +173,8 @@ void SongPlayer::LoadSongFromDevice(const std::string& location, std::uint64_t t
     onLoaded(nullptr);
     return;
   }
-  std::shared_ptr<engine::AudioClipLoad> load = engine::AudioClip::LoadFromFileAsync(location);
+  // Play starts once the first piece is decoded; the rest decodes ahead of it.
+  std::shared_ptr<engine::AudioClipLoad> load = engine::AudioClip::StreamFromFileAsync(location);
   engine::Ref<SongPlayer> self(this);
   load->OnCompleted([self, load, location, ticket, onLoaded](engine::AsyncOperation& op) {
     SongPlayer* player = self.Get();

@@ -11,10 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/io/Files.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/headless/VirtualAudioDevice.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -201,6 +205,111 @@ TEST(AudioClipTest, LoadsQueuedAtShutdownAreLeftUnfinished) {
     for (int i = 0; i < 6; ++i) loads.push_back(AudioClip::LoadFromMemoryAsync("queued", mp3));
   }
   for (const auto& load : loads) EXPECT_FALSE(load->isDone());
+}
+
+std::string SongPath(const std::string& name) {
+  return std::string(DRAVONQUIL_SOURCE_DIR) + "/assets/StreamingAssets/" + name;
+}
+
+TEST(AudioClipTest, AStreamedMp3IsReadyAfterItsFirstPieceWithItsWholeLengthAndEndsAsAWholeDecode) {
+  for (const std::string& path :
+       {FixturePath("tone440_mono_44k.mp3"), FixturePath("tone1k_stereo_48k.mp3"), SongPath("MaryLamb_WexoCats.mp3")}) {
+    SCOPED_TRACE(path);
+    // Frames wait for their worker jobs, as in the headless executable, so every piece comes in
+    // on a known frame.
+    platform::HeadlessHost::Options options;
+    options.waitForWorkers = true;
+    platform::HeadlessHost host(options);
+    auto whole = AudioClip::LoadFromFile(path);
+    ASSERT_NE(whole, nullptr);
+    auto load = AudioClip::StreamFromFileAsync("file://" + path);
+    ASSERT_TRUE(StepUntilDone(host, *load));
+    ASSERT_TRUE(load->succeeded()) << load->error();
+    auto clip = load->clip();
+    EXPECT_EQ(clip->samples(), whole->samples());
+    EXPECT_EQ(clip->frequency(), whole->frequency());
+    EXPECT_EQ(clip->channels(), whole->channels());
+    EXPECT_TRUE(clip->isLoaded());
+    const auto pcm = clip->pcm();
+    ASSERT_NE(pcm->fill, nullptr);
+    if (whole->length() > 10.0) {
+      EXPECT_LT(pcm->fill->ready.load(), clip->samples() / 10) << "a song plays before most of it is decoded";
+    }
+    ASSERT_TRUE(
+        testsupport::StepUntilWorkersDone(host, [&] { return pcm->fill->ready.load() >= pcm->playableFrames(); }));
+    EXPECT_EQ(pcm->fill->ready.load(), whole->samples());
+    EXPECT_EQ(pcm->playableFrames(), whole->samples());
+    EXPECT_EQ(clip->samples(), whole->samples());
+    EXPECT_TRUE(pcm->samples == whole->pcm()->samples);
+  }
+}
+
+TEST(AudioClipTest, AStreamedSongSoundsAsTheWholeDecodeFromItsFirstFrame) {
+  const std::string path = SongPath("MaryLamb_WexoCats.mp3");
+  auto listen = [&](bool streamed) {
+    platform::HeadlessHost::Options options;
+    options.waitForWorkers = true;
+    platform::HeadlessHost host(options);
+    std::shared_ptr<AudioClip> clip;
+    if (streamed) {
+      auto load = AudioClip::StreamFromFileAsync(path);
+      EXPECT_TRUE(StepUntilDone(host, *load));
+      clip = load->clip();
+    } else {
+      clip = AudioClip::LoadFromFile(path);
+    }
+    if (!clip) return std::vector<float>{};
+    auto* source = engine::GameObject::Create("Song")->AddComponent<engine::AudioSource>();
+    source->SetClip(clip);
+    source->Play();
+    host.audioDevice()->SetCapture(true);
+    // Play right away: the pieces must keep ahead of it.
+    host.StepSeconds(3.0);
+    EXPECT_FALSE(host.log().Contains("ran ahead of its decode"));
+    return host.audioDevice()->captured();
+  };
+  const std::vector<float> whole = listen(false);
+  const std::vector<float> streamed = listen(true);
+  ASSERT_GT(whole.size(), 48000u * 2u * 2u);
+  ASSERT_EQ(streamed.size(), whole.size());
+  double energy = 0.0;
+  for (size_t k = 0; k < whole.size(); ++k) {
+    ASSERT_EQ(streamed[k], whole[k]) << "sample " << k;
+    energy += whole[k] * whole[k];
+  }
+  EXPECT_GT(energy, 1.0) << "the song was heard";
+}
+
+TEST(AudioClipTest, AStreamedLoadOfABrokenOrMissingFileFailsWithItsReasonAndAWavLoadsWhole) {
+  TempFolder dir;
+  auto mp3 = Fixture("tone440_mono_44k.mp3");
+  const std::string cut = dir / "cut.mp3";
+  ASSERT_TRUE(engine::Files::WriteBytesAtomic(cut, {mp3.begin(), mp3.begin() + mp3.size() / 3}));
+  struct Case {
+    std::string path;
+    const char* error;  // null: loads
+  };
+  const Case cases[] = {
+      {cut, "truncated"},
+      {dir / "missing.mp3", "cannot read"},
+      {FixturePath("tone440_16bit_stereo.wav"), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    platform::HeadlessHost host;
+    auto load = AudioClip::StreamFromFileAsync(c.path);
+    ASSERT_TRUE(StepUntilDone(host, *load));
+    if (!c.error) {
+      ASSERT_TRUE(load->succeeded()) << load->error();
+      auto whole = AudioClip::LoadFromFile(c.path);
+      EXPECT_TRUE(load->clip()->pcm()->samples == whole->pcm()->samples);
+      continue;
+    }
+    EXPECT_FALSE(load->succeeded());
+    EXPECT_EQ(load->clip(), nullptr);
+    EXPECT_NE(load->error().find(c.error), std::string::npos) << load->error();
+    EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, c.error));
+  }
 }
 
 }  // namespace

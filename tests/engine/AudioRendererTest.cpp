@@ -157,3 +157,73 @@ TEST(AudioRenderer, VoicesOnAnySlotPlayAndReleasingTheTopSlotKeepsTheOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clip whose decode has reached `ready` of its frames, as one decoded ahead of play is.
+std::shared_ptr<AudioPcm> Filling(std::shared_ptr<AudioPcm> whole, std::int64_t ready) {
+  auto pcm = std::make_shared<AudioPcm>(*whole);
+  pcm->fill = std::make_shared<engine::PcmFill>();
+  pcm->fill->end = pcm->frames();
+  pcm->fill->ready = ready;
+  std::fill(pcm->samples.begin() + static_cast<std::ptrdiff_t>(ready * pcm->channels), pcm->samples.end(), 9.0f);
+  return pcm;
+}
+
+}  // namespace
+
+TEST(AudioRenderer, AClipStillDecodingPlaysSilencePastItsDecodedFramesAndEndsWhereItsDecodeStopped) {
+  struct Case {
+    const char* name;
+    std::int64_t readyAtStart;  // frames decoded when play starts
+    std::int64_t readyLater;    // after the first block
+    std::int64_t endLater;      // where the clip ends after the first block
+    bool starves;
+  };
+  constexpr int kFrames = 2000;
+  const Case cases[] = {
+      {"decoded ahead all along", kBlock + 2, kFrames, kFrames, false},
+      {"decode behind play", 100, kFrames, kFrames, true},
+      {"decode failed midway", kBlock + 2, 700, 700, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioRenderer renderer;
+    engine::AudioFormat format;
+    format.channels = 1;
+    renderer.Configure(format);
+    auto whole = Noise(1, format.sampleRate, kFrames);
+    auto pcm = Filling(whole, c.readyAtStart);
+    AudioCommand start;
+    start.type = AudioCommand::Type::Start;
+    start.slot = 0;
+    start.seq = 1;
+    start.pcm = pcm;
+    renderer.Push(std::move(start));
+    std::vector<float> mixed;
+    std::vector<float> block(kBlock);
+    for (int b = 0; b < 5; ++b) {
+      renderer.Render(block.data(), kBlock, 0.0);
+      mixed.insert(mixed.end(), block.begin(), block.end());
+      if (b == 0) {
+        // The decoder writes the frames, then says so.
+        std::copy(whole->samples.begin() + c.readyAtStart, whole->samples.begin() + c.readyLater,
+                  pcm->samples.begin() + c.readyAtStart);
+        pcm->fill->end = c.endLater;
+        pcm->fill->ready = c.readyLater;
+      }
+    }
+    const std::vector<float> expected = Reference(*whole, 1, 1.0, false, 1.0f, static_cast<int>(mixed.size()));
+    for (size_t k = kBlock; k < mixed.size(); ++k) {
+      const bool silent = k >= static_cast<size_t>(c.endLater);
+      ASSERT_EQ(mixed[k], silent ? 0.0f : expected[k]) << "sample " << k;
+    }
+    // The first block fades in; frames not decoded in time are silence, never what the buffer held.
+    for (size_t k = static_cast<size_t>(c.readyAtStart); k < kBlock; ++k) ASSERT_EQ(mixed[k], 0.0f) << k;
+    EXPECT_EQ(pcm->fill->starved.load(), c.starves);
+    engine::VoiceSnapshot snapshot;
+    ASSERT_TRUE(renderer.ReadSnapshot(0, snapshot));
+    EXPECT_EQ(snapshot.state, engine::VoiceSnapshot::State::Ended);
+    EXPECT_DOUBLE_EQ(snapshot.posEnd, static_cast<double>(c.endLater));
+  }
+}

@@ -46,6 +46,49 @@ void LogFailure(const std::string& name, const std::string& error) {
   Log::Error("[Audio] Cannot load audio clip " + name + ": " + error);
 }
 
+// What a clip decoded ahead of play keeps between its pieces.
+struct StreamJob {
+  std::string name;
+  std::unique_ptr<Mp3Stream> stream;
+  std::weak_ptr<AudioClip> clip;
+  bool warned = false;
+};
+
+// The first piece is some 0.4 s of a song, so play starts soon; later pieces are some 1.7 s, two
+// milliseconds of a worker's time, a hundred times what a 60 Hz frame plays. A song is decoded
+// within a second of play and steady play sends no more jobs (each costs the frame loop a few
+// allocations).
+constexpr std::int64_t kFirstPieceFrames = 16 * 1152;
+constexpr std::int64_t kPieceFrames = 64 * 1152;
+
+// On the frame loop: sends the next piece to a worker, or ends the job. Each piece is a job of
+// its own, so a frame that waits for the workers waits for one piece, not the whole song.
+void ContinueStream(AudioSystem& audio, std::shared_ptr<StreamJob> job) {
+  Mp3Stream& stream = *job->stream;
+  PcmFill& fill = *stream.pcm()->fill;
+  if (!job->warned && fill.starved.load(std::memory_order_relaxed)) {
+    job->warned = true;
+    Log::Warning("[Audio] Play of " + job->name + " ran ahead of its decode; the gap played silent");
+  }
+  if (stream.finished()) {
+    const std::int64_t end = stream.pcm()->playableFrames();
+    if (auto clip = job->clip.lock(); clip && clip->pcm() == stream.pcm()) clip->SetDecodedLength(end);
+    if (!stream.error().empty()) {
+      const int rate = std::max(1, stream.pcm()->sampleRate);
+      Log::Error("[Audio] The decode of " + job->name + " failed at " +
+                 std::to_string(static_cast<double>(end) / rate) + " s: " + stream.error() + "; the clip ends there");
+    }
+    return;
+  }
+  // Nobody holds the samples any more (the clip was dropped or unloaded): nothing to decode for.
+  if (stream.pcm().use_count() == 1) return;
+  audio.RunWorker([&audio, job = std::move(job)](const std::atomic<bool>& cancel) mutable {
+    if (cancel.load()) return;
+    job->stream->DecodeMore(kPieceFrames);
+    audio.PostToFrameLoop([&audio, job = std::move(job)]() mutable { ContinueStream(audio, std::move(job)); });
+  });
+}
+
 }  // namespace
 
 std::string AudioClip::PathFromAddress(const std::string& pathOrAddress) {
@@ -144,6 +187,70 @@ std::shared_ptr<AudioClipLoad> AudioClip::LoadFromMemoryAsync(std::string name, 
                                                               AudioFileType type) {
   return AudioClipLoad::Start(std::move(name), {}, std::make_shared<const std::vector<unsigned char>>(std::move(bytes)),
                               type);
+}
+
+std::shared_ptr<AudioClipLoad> AudioClip::StreamFromFileAsync(const std::string& pathOrAddress) {
+  std::string path = PathFromAddress(pathOrAddress);
+  return AudioClipLoad::StartStream(StemOf(path), path);
+}
+
+std::shared_ptr<AudioClipLoad> AudioClipLoad::StartStream(std::string name, std::string path) {
+  Engine* engine = Engine::TryCurrent();
+  if (!engine) return Start(std::move(name), std::move(path), nullptr, AudioFileType::Auto);
+  auto op = std::make_shared<AudioClipLoad>();
+  AudioSystem& audio = engine->Get<AudioSystem>();
+  audio.RunWorker([&audio, op, name, path](const std::atomic<bool>& cancel) {
+    if (cancel.load()) return;
+    std::optional<std::vector<unsigned char>> read = Files::ReadBytes(path, kMaxAudioFileBytes);
+    if (!read) {
+      audio.PostToFrameLoop([op, name, path] {
+        LogFailure(name, "cannot read " + path);
+        op->Finish(false, "cannot read " + path);
+      });
+      return;
+    }
+    auto bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*read));
+    if (AudioDecoder::Sniff(bytes->data(), bytes->size()) == AudioFileType::Wav) {
+      // A WAV file decodes in one quick pass.
+      Decoded d = DecodeSource(path, bytes.get(), AudioFileType::Wav, {}, &cancel);
+      audio.PostToFrameLoop([op, name, path, d = std::move(d)]() mutable {
+        if (!d.pcm) {
+          LogFailure(name, d.error);
+          op->Finish(false, d.error);
+          return;
+        }
+        auto clip = std::make_shared<AudioClip>();
+        clip->name_ = name;
+        clip->path_ = path;
+        clip->Install(std::move(d.pcm));
+        op->clip_ = std::move(clip);
+        op->Finish(true);
+      });
+      return;
+    }
+    std::string error;
+    auto job = std::make_shared<StreamJob>();
+    job->name = name;
+    job->stream = Mp3Stream::Open(std::move(bytes), &error);
+    if (job->stream) job->stream->DecodeMore(kFirstPieceFrames);
+    audio.PostToFrameLoop([&audio, op, name, path, error, job = std::move(job)]() mutable {
+      if (!job->stream) {
+        LogFailure(name, error);
+        op->Finish(false, error);
+        return;
+      }
+      auto clip = std::make_shared<AudioClip>();
+      clip->name_ = name;
+      clip->path_ = path;
+      clip->type_ = AudioFileType::Mpeg;
+      clip->Install(job->stream->pcm());
+      job->clip = clip;
+      op->clip_ = std::move(clip);
+      ContinueStream(audio, std::move(job));
+      op->Finish(true);
+    });
+  });
+  return op;
 }
 
 std::shared_ptr<AudioClipLoad> AudioClipLoad::Start(std::string name, std::string path,

@@ -35,6 +35,10 @@ class AudioClip {
                                                           AudioFileType type = AudioFileType::Auto);
   static std::shared_ptr<AudioClipLoad> LoadFromMemoryAsync(std::string name, std::vector<unsigned char> bytes,
                                                             AudioFileType type = AudioFileType::Auto);
+  // As LoadFromFileAsync, but an MP3 is done once its first piece is decoded, with its whole
+  // length; the rest decodes in pieces on the worker pool, ahead of play. A decode that fails
+  // later ends the clip there, with the error logged.
+  static std::shared_ptr<AudioClipLoad> StreamFromFileAsync(const std::string& pathOrAddress);
 
   // The path of a file:// address (percent escapes decoded), or the text itself when it is a path.
   static std::string PathFromAddress(const std::string& pathOrAddress);
@@ -53,6 +57,8 @@ class AudioClip {
   // Decodes again when unloaded; true once the samples are there.
   bool LoadAudioData();
   bool canReload() const { return !path_.empty() || bytes_ != nullptr; }
+  // A decode that ran ahead of play ended short of the length it stated.
+  void SetDecodedLength(std::int64_t frames) { frames_ = frames; }
 
   std::shared_ptr<const AudioPcm> pcm() const { return pcm_; }
   // The encoded bytes a clip made from memory keeps, or null.
@@ -63,7 +69,6 @@ class AudioClip {
  private:
   friend class AudioClipLoad;
   void Install(std::shared_ptr<AudioPcm> pcm);
-
   std::string name_;
   std::string path_;
   std::shared_ptr<const std::vector<unsigned char>> bytes_;
@@ -86,6 +91,7 @@ class AudioClipLoad : public AsyncOperation {
   static std::shared_ptr<AudioClipLoad> Start(std::string name, std::string path,
                                               std::shared_ptr<const std::vector<unsigned char>> bytes,
                                               AudioFileType type);
+  static std::shared_ptr<AudioClipLoad> StartStream(std::string name, std::string path);
   std::shared_ptr<AudioClip> clip_;
 };
 

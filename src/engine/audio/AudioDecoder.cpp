@@ -293,18 +293,21 @@ AudioDecoder::Result AudioDecoder::DecodeWav(const unsigned char* data, size_t s
   return Fail(haveFormat ? "the file is truncated (no WAV data chunk)" : "the file is truncated (no WAV format chunk)");
 }
 
-AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t size, const Progress& progress,
-                                             const std::atomic<bool>* cancel) {
-  if (!data || size == 0) return Fail("the file is empty");
-  StreamCheck check = CheckMp3Stream(data, size);
-  if (!check.error.empty()) return Fail(check.error);
+namespace {
 
+using HandlePtr = std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)>;
+
+// A feed-mode decoder that gives float samples at the file's own rate.
+HandlePtr NewFeedHandle(std::string& error) {
   InitMpg123Once();
   int err = MPG123_OK;
-  std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &err), [](mpg123_handle* h) {
+  HandlePtr handle(mpg123_new(nullptr, &err), [](mpg123_handle* h) {
     if (h) mpg123_delete(h);
   });
-  if (!handle) return Fail(std::string("the MP3 decoder could not start: ") + mpg123_plain_strerror(err));
+  if (!handle) {
+    error = std::string("the MP3 decoder could not start: ") + mpg123_plain_strerror(err);
+    return handle;
+  }
   mpg123_handle* mh = handle.get();
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
   mpg123_format_none(mh);
@@ -312,7 +315,25 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
   size_t rateCount = 0;
   mpg123_rates(&rates, &rateCount);
   for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-  if (mpg123_open_feed(mh) != MPG123_OK) return Fail(std::string("the MP3 decoder failed: ") + mpg123_strerror(mh));
+  if (mpg123_open_feed(mh) != MPG123_OK) {
+    error = std::string("the MP3 decoder failed: ") + mpg123_strerror(mh);
+    return HandlePtr(nullptr, [](mpg123_handle*) {});
+  }
+  return handle;
+}
+
+}  // namespace
+
+AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t size, const Progress& progress,
+                                             const std::atomic<bool>* cancel) {
+  if (!data || size == 0) return Fail("the file is empty");
+  StreamCheck check = CheckMp3Stream(data, size);
+  if (!check.error.empty()) return Fail(check.error);
+
+  std::string startError;
+  HandlePtr handle = NewFeedHandle(startError);
+  if (!handle) return Fail(startError);
+  mpg123_handle* mh = handle.get();
 
   auto pcm = std::make_shared<AudioPcm>();
   std::vector<unsigned char> out(64 * 1024);
@@ -362,6 +383,128 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
   Result r;
   r.pcm = std::move(pcm);
   return r;
+}
+
+struct Mp3Stream::Handle {
+  HandlePtr mh{nullptr, [](mpg123_handle*) {}};
+};
+
+Mp3Stream::~Mp3Stream() = default;
+
+std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                           std::string* error) {
+  auto fail = [&](std::string text) {
+    if (error) *error = std::move(text);
+    return std::unique_ptr<Mp3Stream>();
+  };
+  if (!bytes || bytes->empty()) return fail("the file is empty");
+  const unsigned char* data = bytes->data();
+  const size_t size = bytes->size();
+  if (AudioDecoder::Sniff(data, size) == AudioFileType::Wav) return fail("not an MP3 stream (the file is a WAV file)");
+  // The whole frame walk first: a file cut short is refused before any of it plays.
+  StreamCheck check = CheckMp3Stream(data, size);
+  if (!check.error.empty()) return fail(check.error);
+  std::unique_ptr<Mp3Stream> stream(new Mp3Stream());
+  stream->handle_ = std::make_unique<Handle>();
+  std::string startError;
+  stream->handle_->mh = NewFeedHandle(startError);
+  if (!stream->handle_->mh) return fail(startError);
+  mpg123_handle* mh = stream->handle_->mh.get();
+  stream->bytes_ = std::move(bytes);
+  stream->fed_ = check.start;
+  stream->out_.resize(16 * 1024);
+  // Feeds until the decoder knows the format; no samples come before it.
+  constexpr size_t kFeed = 16 * 1024;
+  while (true) {
+    size_t done = 0;
+    int rc = mpg123_read(mh, stream->out_.data(), stream->out_.size(), &done);
+    if (rc == MPG123_NEW_FORMAT) break;
+    if (rc != MPG123_NEED_MORE) return fail(std::string("the MP3 stream is damaged: ") + mpg123_strerror(mh));
+    if (stream->fed_ >= size) return fail("not an MP3 stream (nothing decoded)");
+    size_t inSize = std::min(kFeed, size - stream->fed_);
+    if (mpg123_feed(mh, data + stream->fed_, inSize) != MPG123_OK) {
+      return fail(std::string("the MP3 decoder failed: ") + mpg123_strerror(mh));
+    }
+    stream->fed_ += inSize;
+  }
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  mpg123_getformat(mh, &rate, &channels, &encoding);
+  if (channels < 1 || rate < 1) return fail("not an MP3 stream (nothing decoded)");
+  // The samples are sized once, for the length the stream states (exact with an encoder's info
+  // frame), capped by the frames present; a shorter decode ends the clip where it stops.
+  const std::int64_t present = static_cast<std::int64_t>(check.frames) * 1152;
+  const off_t stated = mpg123_length(mh);
+  const std::int64_t total = stated > 0 ? std::min<std::int64_t>(stated, present) : present;
+  if (total <= 0) return fail("not an MP3 stream (nothing decoded)");
+  auto pcm = std::make_shared<AudioPcm>();
+  pcm->channels = channels;
+  pcm->sampleRate = static_cast<int>(rate);
+  pcm->samples.resize(static_cast<size_t>(total) * static_cast<size_t>(channels));
+  pcm->fill = std::make_shared<PcmFill>();
+  pcm->fill->end.store(total, std::memory_order_release);
+  stream->pcm_ = std::move(pcm);
+  return stream;
+}
+
+void Mp3Stream::End(std::string error) {
+  finished_ = true;
+  error_ = std::move(error);
+  // Whatever was not decoded is not part of the clip.
+  pcm_->fill->end.store(written_, std::memory_order_release);
+}
+
+bool Mp3Stream::DecodeMore(std::int64_t frames) {
+  if (finished_) return false;
+  return Pump(written_ + std::max<std::int64_t>(1, frames));
+}
+
+bool Mp3Stream::Pump(std::int64_t until) {
+  mpg123_handle* mh = handle_->mh.get();
+  const unsigned char* data = bytes_->data();
+  const size_t size = bytes_->size();
+  const int channels = pcm_->channels;
+  const std::int64_t capacity = pcm_->frames();
+  constexpr size_t kFeed = 16 * 1024;
+  while (written_ < until) {
+    size_t done = 0;
+    int rc = mpg123_read(mh, out_.data(), out_.size(), &done);
+    if (rc == MPG123_NEW_FORMAT) {
+      long rate = 0;
+      int ch = 0, encoding = 0;
+      mpg123_getformat(mh, &rate, &ch, &encoding);
+      if (ch != channels || rate != pcm_->sampleRate) {
+        End("the MP3 stream changes its format midway");
+        return false;
+      }
+    } else if (rc != MPG123_OK && rc != MPG123_NEED_MORE && rc != MPG123_DONE) {
+      End(std::string("the MP3 stream is damaged: ") + mpg123_strerror(mh));
+      return false;
+    }
+    if (done > 0) {
+      const auto got = static_cast<std::int64_t>(done / sizeof(float)) / channels;
+      const std::int64_t take = std::min(got, capacity - written_);
+      if (take > 0) {
+        std::memcpy(pcm_->samples.data() + static_cast<size_t>(written_) * channels, out_.data(),
+                    static_cast<size_t>(take) * channels * sizeof(float));
+        written_ += take;
+        pcm_->fill->ready.store(written_, std::memory_order_release);
+      }
+    }
+    if (rc == MPG123_DONE || (rc == MPG123_NEED_MORE && fed_ >= size) || written_ >= capacity) {
+      End({});
+      return false;
+    }
+    if (rc == MPG123_NEED_MORE) {
+      size_t inSize = std::min(kFeed, size - fed_);
+      if (mpg123_feed(mh, data + fed_, inSize) != MPG123_OK) {
+        End(std::string("the MP3 decoder failed: ") + mpg123_strerror(mh));
+        return false;
+      }
+      fed_ += inSize;
+    }
+  }
+  return true;
 }
 
 std::vector<unsigned char> AudioDecoder::EncodeWav(const AudioPcm& pcm, int bits) {

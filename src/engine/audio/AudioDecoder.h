@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -9,13 +10,28 @@
 
 namespace engine {
 
+// How far a decode that runs ahead of play has filled a clip's samples. The samples are sized for
+// the whole clip before play starts and never move, so the mixer reads below `ready` while the
+// decoder writes above it.
+struct PcmFill {
+  std::atomic<std::int64_t> ready{0};  // frames written so far
+  std::atomic<std::int64_t> end{0};    // where the clip ends: its length, or where the decode failed
+  std::atomic<bool> starved{false};    // the mixer reached frames that were not there yet
+};
+
 // Decoded audio: interleaved float samples in -1..1 at the file's own rate and channel count.
 struct AudioPcm {
   std::vector<float> samples;
   int channels = 0;
   int sampleRate = 0;
+  // Set while the samples are still being decoded; null for a clip decoded whole.
+  std::shared_ptr<PcmFill> fill = nullptr;
 
   std::int64_t frames() const { return channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
+  // The frames a voice plays: all of them, or up to where a decode that ran ahead failed.
+  std::int64_t playableFrames() const {
+    return fill ? std::min(frames(), fill->end.load(std::memory_order_acquire)) : frames();
+  }
   double seconds() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0.0; }
 };
 
@@ -42,6 +58,39 @@ class AudioDecoder {
 
   // A WAV file of the samples: bits 8, 16, 24 or 32 for integer PCM, -32 for 32-bit float.
   static std::vector<unsigned char> EncodeWav(const AudioPcm& pcm, int bits = 16);
+};
+
+// Decodes MP3 bytes a piece at a time into a clip's samples, so play can start after the first
+// piece. One thread at a time drives it; the mixer may read the samples meanwhile (see PcmFill).
+class Mp3Stream {
+ public:
+  ~Mp3Stream();
+  Mp3Stream(const Mp3Stream&) = delete;
+  Mp3Stream& operator=(const Mp3Stream&) = delete;
+
+  // Checks the whole stream and decodes up to the format; null with the reason in error.
+  static std::unique_ptr<Mp3Stream> Open(std::shared_ptr<const std::vector<unsigned char>> bytes, std::string* error);
+  // Decodes about this many more frames; false once the stream is over (finished, or failed with
+  // error() set, the clip then ending at the last frame decoded).
+  bool DecodeMore(std::int64_t frames);
+  bool finished() const { return finished_; }
+  const std::string& error() const { return error_; }
+  const std::shared_ptr<AudioPcm>& pcm() const { return pcm_; }
+
+ private:
+  Mp3Stream() = default;
+  bool Pump(std::int64_t until);
+  void End(std::string error);
+
+  std::shared_ptr<const std::vector<unsigned char>> bytes_;
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  std::shared_ptr<AudioPcm> pcm_;
+  std::vector<unsigned char> out_;
+  size_t fed_ = 0;
+  std::int64_t written_ = 0;
+  bool finished_ = false;
+  std::string error_;
 };
 
 }  // namespace engine

@@ -96,7 +96,7 @@ void AudioRenderer::Apply(AudioCommand& c) {
       Retire(std::move(s.pcm));
       s.pcm = std::move(c.pcm);
       s.pos = std::max(0.0, c.position);
-      s.active = s.pcm != nullptr && s.pcm->frames() > 0;
+      s.active = s.pcm != nullptr && s.pcm->playableFrames() > 0;
       s.ended = false;
       break;
     case AudioCommand::Type::Seek: s.pos = std::max(0.0, c.position); break;
@@ -173,7 +173,7 @@ void AudioRenderer::Publish(int slot, double posStart, double stamp) {
   bool moving = s.active && !s.params.paused && !masterPaused_;
   double speed = moving ? StepOf(s) * format_.sampleRate : 0.0;
   double advanced = s.pos - posStart;
-  if (advanced < 0.0 && s.pcm) advanced += static_cast<double>(s.pcm->frames());
+  if (advanced < 0.0 && s.pcm) advanced += static_cast<double>(s.pcm->playableFrames());
   VoiceSnapshot::State state = s.active
                                    ? (s.params.paused ? VoiceSnapshot::State::Paused : VoiceSnapshot::State::Playing)
                                    : (s.ended ? VoiceSnapshot::State::Ended : VoiceSnapshot::State::Stopped);
@@ -244,13 +244,17 @@ int MixRun(const float* data, double& position, double step, double safeEnd, flo
 
 bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool loop, float scale, float* into,
                              int frames) {
-  const std::int64_t length = pcm.frames();
+  const std::int64_t length = pcm.playableFrames();
+  // A clip still being decoded holds its samples up to `ready`; past it the voice plays silence
+  // rather than wait for the decoder.
+  const std::int64_t ready = pcm.fill ? std::min(length, pcm.fill->ready.load(std::memory_order_acquire)) : length;
   const int inCh = pcm.channels;
   const int outCh = format_.channels;
   const float* data = pcm.samples.data();
   const double len = static_cast<double>(length);
-  // Below this position the next frame is in the clip too, so the run needs no end checks.
-  const double safeEnd = len - 1.0;
+  // Below this position the next frame is there too, so the run needs no end checks.
+  const double safeEnd = static_cast<double>(ready) - 1.0;
+  static constexpr float kSilence[kMaxChannels] = {};
   int i = 0;
   while (i < frames) {
     if (pos >= len) {
@@ -271,8 +275,8 @@ bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool
     }
     i += done;
     if (i >= frames) break;
-    // One frame at the clip's end (or of a layout without a run of its own): the next point is the
-    // loop's start or silence.
+    // One frame at the clip's end, past what is decoded, or of a layout without a run of its own:
+    // the next point is the loop's start or silence.
     if (pos >= len) continue;
     std::int64_t i0 = static_cast<std::int64_t>(pos);
     float frac = static_cast<float>(pos - static_cast<double>(i0));
@@ -282,8 +286,9 @@ bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool
       haveNext = loop;
       i1 = 0;
     }
-    const float* a = data + i0 * inCh;
-    const float* b = data + i1 * inCh;
+    if (i0 >= ready || (haveNext && i1 >= ready)) pcm.fill->starved.store(true, std::memory_order_relaxed);
+    const float* a = i0 < ready ? data + i0 * inCh : kSilence;
+    const float* b = i1 < ready ? data + i1 * inCh : kSilence;
     float* o = into + static_cast<size_t>(i) * outCh;
     if (outCh == 1 && inCh > 1) {
       float va = 0.5f * (a[0] + a[1]);
@@ -426,7 +431,7 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
       if (!MixVoice(*s.pcm, s.pos, StepOf(s), s.params.loop, target, bus, frames)) {
         s.active = false;
         s.ended = true;
-        s.pos = static_cast<double>(s.pcm->frames());
+        s.pos = static_cast<double>(s.pcm->playableFrames());
       }
       continue;
     }
@@ -436,7 +441,7 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
       if (!MixVoice(*s.pcm, s.pos, StepOf(s), s.params.loop, 1.0f, scratch, frames)) {
         s.active = false;
         s.ended = true;
-        s.pos = static_cast<double>(s.pcm->frames());
+        s.pos = static_cast<double>(s.pcm->playableFrames());
       }
     }
     if (hasOneShot) {

@@ -277,13 +277,13 @@ class Reader {
 // The runs merged by start tick; at one tick the earlier run (the earlier track) goes first. A
 // heap of runs keeps many-track files cheap.
 template <class Emit>
-void MergeRuns(const std::vector<RawNote>& notes, std::vector<Run>& runs, Emit emit) {
+void MergeRuns(const std::vector<RawNote>& notes, std::vector<Run>& runs, std::vector<std::size_t>& heap, Emit emit) {
   // runs[r].begin is the run's next note; a run leaves the heap once it is used up.
   auto after = [&](std::size_t a, std::size_t b) {
     const std::int64_t ta = notes[runs[a].begin].startTick, tb = notes[runs[b].begin].startTick;
     return ta != tb ? ta > tb : a > b;
   };
-  std::vector<std::size_t> heap(runs.size());
+  heap.resize(runs.size());
   for (std::size_t r = 0; r < runs.size(); ++r) heap[r] = r;
   std::make_heap(heap.begin(), heap.end(), after);
   while (!heap.empty()) {
@@ -309,6 +309,18 @@ void MergeRuns(const std::vector<RawNote>& notes, std::vector<Run>& runs, Emit e
 
 }  // namespace
 
+struct MidiFile::Scratch {
+  std::vector<RawTempo> tempos;
+  std::vector<RawNote> raw;
+  std::vector<Run> runs;
+  std::vector<std::size_t> heap;
+};
+
+MidiFile::MidiFile() = default;
+MidiFile::~MidiFile() = default;
+MidiFile::MidiFile(MidiFile&&) noexcept = default;
+MidiFile& MidiFile::operator=(MidiFile&&) noexcept = default;
+
 bool MidiFile::Load(std::string_view bytes) {
   return Load(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
@@ -316,9 +328,13 @@ bool MidiFile::Load(std::string_view bytes) {
 bool MidiFile::Load(std::span<const std::uint8_t> bytes) {
   Clear();
   try {
-    std::vector<RawTempo> tempos;
-    std::vector<RawNote> raw;
-    std::vector<Run> runs;
+    if (!scratch_) scratch_ = std::make_unique<Scratch>();
+    std::vector<RawTempo>& tempos = scratch_->tempos;
+    std::vector<RawNote>& raw = scratch_->raw;
+    std::vector<Run>& runs = scratch_->runs;
+    tempos.clear();
+    raw.clear();
+    runs.clear();
     // A note is two events of about four bytes each; a denser file only grows the buffer once more.
     raw.reserve(bytes.size() / 8);
     Reader reader(bytes, raw, runs, tempos);
@@ -342,7 +358,7 @@ bool MidiFile::Load(std::span<const std::uint8_t> bytes) {
     // Tracks were read one after another; merge them by start tick and time each note on the way.
     notes_.reserve(raw.size());
     std::size_t segment = 0;
-    MergeRuns(raw, runs, [&](const RawNote& r, int track) {
+    MergeRuns(raw, runs, scratch_->heap, [&](const RawNote& r, int track) {
       while (segment + 1 < tempoMap_.size() && tempoMap_[segment + 1].tick <= r.startTick) ++segment;
       MidiNote& n = notes_.emplace_back();
       n.startTick = r.startTick;

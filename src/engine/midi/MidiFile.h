@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ struct MidiTempo {
 // outside the given bytes, and memory grows only with what the bytes really hold.
 class MidiFile {
  public:
+  MidiFile();
+  ~MidiFile();
+  MidiFile(MidiFile&&) noexcept;
+  MidiFile& operator=(MidiFile&&) noexcept;
+
   static constexpr std::uint32_t kDefaultTempo = 500000;  // 120 beats a minute until a tempo event
 
   // Reads a whole file. On failure the previous contents are gone and error() says why.
@@ -70,6 +76,9 @@ class MidiFile {
   std::int64_t lengthTicks_ = 0;
   std::vector<MidiNote> notes_;
   std::vector<MidiTempo> tempoMap_;
+  // What a load works in, kept so that a reader used again allocates nothing new.
+  struct Scratch;
+  std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace engine

@@ -152,6 +152,10 @@ void Renderer::RemoveSource(DrawSource* source) {
 }
 
 void Renderer::BuildFrame() {
+  if (!engine_.renderBackend() && !engine_.drawWithoutBackend()) {
+    for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->SkipDraw();
+    return;
+  }
   list_.Clear();
   for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->CollectDraw(list_);
   list_.Sort();

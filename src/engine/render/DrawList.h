@@ -97,6 +97,9 @@ class DrawSource {
  public:
   virtual ~DrawSource() = default;
   virtual void CollectDraw(DrawList& list) = 0;
+  // Instead of CollectDraw on a frame whose list nobody reads: what drawing keeps up to date
+  // besides the list (layout the input reads).
+  virtual void SkipDraw() {}
 };
 
 }  // namespace engine

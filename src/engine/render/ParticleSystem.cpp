@@ -159,11 +159,10 @@ Rect ParticleSystem::bounds() const {
 void ParticleSystem::Draw(WorldDrawContext& context) {
   if (particles_.empty()) return;
   Vector2 uvMin{0, 0}, uvMax{1, 1};
-  std::string texture;
-  if (sprite) {
-    sprite->Uvs(uvMin, uvMax);
-    texture = sprite->texture;
-  }
+  static const std::string kNoTexture;
+  // Read in place: a copy of the name would be an allocation a frame.
+  const std::string& texture = sprite ? sprite->texture : kNoTexture;
+  if (sprite) sprite->Uvs(uvMin, uvMax);
   const Vector2 uvs[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
   for (const Particle& p : particles_) {
     float life = p.age / p.lifetime;

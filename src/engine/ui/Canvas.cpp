@@ -250,6 +250,13 @@ void Canvas::CollectDraw(DrawList& list) {
   DrawWalk(*gameObject(), RootState(*this), ctx, list, true);
 }
 
+void Canvas::SkipDraw() {
+  // Raycasts read the layout and placement, so they stay as a drawn frame leaves them.
+  if (!isDrawRoot()) return;
+  LayoutRebuilder::RebuildPending();
+  UpdatePlacement();
+}
+
 bool Canvas::Raycast(Vector2 screenPoint, RaycastResult& result) {
   if (!isDrawRoot()) return false;
   RaycastResult best;

@@ -68,6 +68,7 @@ class Canvas : public Component, public DrawSource {
   // Resizes the root rect when the screen, the scaler or the camera changed.
   void UpdatePlacement();
   void CollectDraw(DrawList& list) override;
+  void SkipDraw() override;
   // The top-most raycast target of this canvas under the screen point.
   bool Raycast(Vector2 screenPoint, RaycastResult& result);
   // Sort keys of its draw items; raycasts go through canvases in reverse of this order.

@@ -71,8 +71,11 @@ void EventSystem::Process() {
     // A lifted finger is over nothing once its frame is over.
     if (id != Input::kMousePointerId && !p.pressed) p.data.pointerCurrentRaycast.Reset();
   }
-  // Copy: handlers may queue new input while they run.
-  auto changes = Input::Instance().pointerChanges();
+  // Copied, into a buffer borrowed for the walk: handlers may queue new input while they run.
+  std::vector<Input::PointerChange> changes;
+  changes.swap(changesBuffer_);
+  const auto& applied = Input::Instance().pointerChanges();
+  changes.assign(applied.begin(), applied.end());
   for (const auto& change : changes) {
     PointerState& p = pointers_[change.pointerId];
     p.data.pointerId = change.pointerId;
@@ -87,6 +90,8 @@ void EventSystem::Process() {
       case PointerAction::Cancel: Up(p, change.position, true); break;
     }
   }
+  changes.clear();
+  changes.swap(changesBuffer_);
 }
 
 void EventSystem::UpdateHover(PointerState& p, GameObject* hit, Camera* camera) {
@@ -103,7 +108,11 @@ void EventSystem::UpdateHover(PointerState& p, GameObject* hit, Camera* camera) 
       }
     }
   }
+  // Buffers borrowed for the walk, so a tap costs no allocation and a handler's nested call gets
+  // buffers of its own.
   std::vector<Ref<GameObject>> exits, enters;
+  exits.swap(hoverExits_);
+  enters.swap(hoverEnters_);
   for (GameObject* a = old; a && a != common; a = a->parent()) exits.emplace_back(a);
   for (GameObject* b = hit; b && b != common; b = b->parent()) enters.emplace_back(b);
   d.pointerEnter = hit;
@@ -114,6 +123,10 @@ void EventSystem::UpdateHover(PointerState& p, GameObject* hit, Camera* camera) 
     if (GameObject* g = r.Get())
       Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
   }
+  exits.clear();
+  enters.clear();
+  exits.swap(hoverExits_);
+  enters.swap(hoverEnters_);
 }
 
 void EventSystem::Down(PointerState& p, Vector2 position) {

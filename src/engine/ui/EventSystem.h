@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventInterfaces.h"
 
@@ -61,15 +63,28 @@ class EventSystem {
   template <class Handler>
   static bool Execute(GameObject* target, const std::function<void(Handler&)>& fn) {
     if (!target) return false;
-    std::vector<Ref<Component>> found;
+    // An object has one handler of a kind or a few: they wait on the stack, and only more than
+    // that costs the frame an allocation.
+    constexpr size_t kInline = 4;
+    Ref<Component> first[kInline];
+    std::vector<Ref<Component>> more;
+    size_t found = 0;
     for (auto& c : target->components()) {
-      if (dynamic_cast<Handler*>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroying()) found.emplace_back(c.get());
+      if (!dynamic_cast<Handler*>(c.get()) || !c->isActiveAndEnabled() || c->IsDestroying()) continue;
+      if (found < kInline) {
+        first[found] = Ref<Component>(c.get());
+      } else {
+        more.emplace_back(c.get());
+      }
+      ++found;
     }
-    for (auto& r : found) {
+    auto call = [&](const Ref<Component>& r) {
       Component* c = r.Get();
       if (c && c->isActiveAndEnabled()) fn(*dynamic_cast<Handler*>(c));
-    }
-    return !found.empty();
+    };
+    for (size_t i = 0; i < std::min(found, kInline); ++i) call(first[i]);
+    for (const auto& r : more) call(r);
+    return found > 0;
   }
   // Execute on the first handler object from start up; returns that object.
   template <class Handler>
@@ -99,6 +114,8 @@ class EventSystem {
   int hook_ = 0;
   bool enabled_ = true;
   std::map<int, PointerState> pointers_;
+  std::vector<Input::PointerChange> changesBuffer_;
+  std::vector<Ref<GameObject>> hoverExits_, hoverEnters_;
   // The raycast's canvas list, kept between calls.
   mutable std::vector<Canvas*> raycastCanvases_;
 };

@@ -22,6 +22,7 @@ HeadlessHost::HeadlessHost(const Options& options)
   clock_.Advance(1.0);
   engine_ = std::make_unique<engine::Engine>(clock_);
   SetScreenSize(options.screenWidth, options.screenHeight);
+  engine_->SetDrawWithoutBackend(options.drawWithoutRenderer);
   engine_->Get<engine::Input>();
   engine::Application::SetBackend(&application_);
   // Audio opens on first use; the virtual device consumes samples with the frame loop's real time.
@@ -95,7 +96,10 @@ HeadlessRenderer& HeadlessHost::AttachRenderer() {
 }
 
 bool HeadlessHost::Screenshot(const std::string& path) {
+  const bool listBuilt = renderer_ || engine_->drawWithoutBackend();
   HeadlessRenderer& r = AttachRenderer();
+  // Frames without a renderer built no list: the picture is of the scene as it stands.
+  if (!listBuilt) engine_->Get<engine::Renderer>().BuildFrame();
   return r.WritePng(engine_->Get<engine::Renderer>().lastFrame(), path);
 }
 

@@ -27,6 +27,9 @@ class HeadlessHost {
     // arrive on that frame however fast the machine is (the executable's runs repeat exactly).
     // Tests that hold a worker back step without it.
     bool waitForWorkers = false;
+    // Builds the draw list on frames with no renderer attached, for tests that read it; a run that
+    // takes no picture saves the work.
+    bool drawWithoutRenderer = true;
   };
 
   // How long a frame waits for its worker jobs before it goes on without them (and says so).

@@ -177,9 +177,13 @@ bool HelperNoteFormat::IsInMiniWindow(double t) const {
 
 void HelperNoteFormat::SortWindows() const {
   sortedWindows_ = miniNoteTimes_;
-  std::stable_sort(
-      sortedWindows_.begin(), sortedWindows_.end(),
-      [](const MiniNoteTimeLimit& a, const MiniNoteTimeLimit& b) { return a.startMilliseconds < b.startMilliseconds; });
+  auto byStart = [](const MiniNoteTimeLimit& a, const MiniNoteTimeLimit& b) {
+    return a.startMilliseconds < b.startMilliseconds;
+  };
+  // A chart's windows come in start order; the sort (and its buffer) is for any others.
+  if (!std::is_sorted(sortedWindows_.begin(), sortedWindows_.end(), byStart)) {
+    std::stable_sort(sortedWindows_.begin(), sortedWindows_.end(), byStart);
+  }
   maxEnds_.resize(sortedWindows_.size());
   double maxEnd = 0.0;
   for (std::size_t i = 0; i < sortedWindows_.size(); ++i) {

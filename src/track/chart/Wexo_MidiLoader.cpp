@@ -23,6 +23,9 @@ struct ChartState {
   std::vector<NoteData> notes;
   std::string loadedSongId;
   std::vector<double> specialEffectTimes;
+  // The reader and the read of the last load, kept for their buffers.
+  engine::MidiFile reader;
+  Wexo_MidiLoader::ChartRead read;
 };
 
 ChartState& Chart() {
@@ -68,6 +71,65 @@ void EmptyChart() {
   if (HelperNoteFormat* helper = HelperNoteFormat::instance.Get()) helper->ClearMiniTimeLimits();
 }
 
+// Reads a chart into buffers that may hold an earlier one, so a reader and a chart used again
+// allocate nothing new.
+void ReadInto(std::span<const std::uint8_t> chartBytes, engine::MidiFile& file, Wexo_MidiLoader::ChartRead& read) {
+  read.ok = false;
+  read.error.clear();
+  read.notes.clear();
+  read.miniWindows.clear();
+  read.specialEffectTimes.clear();
+  if (!file.Load(chartBytes)) {
+    read.error = file.error();
+    return;
+  }
+  const int q = file.ppq();
+  const std::vector<std::string>& labels = NoteLabels();
+  const std::array<ChartMark, 128>& marks = ChartMarks();
+  read.notes.reserve(file.notes().size());
+  for (const engine::MidiNote& n : file.notes()) {
+    const bool known = n.noteNumber >= 0 && n.noteNumber <= 127;
+    const std::size_t number = static_cast<std::size_t>(n.noteNumber);
+    switch (known ? marks[number] : MarkOfLabel(Wexo_MidiLoader::GetNoteLabel(n.noteNumber))) {
+      case ChartMark::MiniWindow:
+        // The marker's own end tick bounds the window, so a note that starts there is inside it.
+        read.miniWindows.push_back({n.startMs, n.endMs});
+        break;
+      case ChartMark::SpecialEffect: {
+        // Notes come in start order and a later tick never starts earlier, so the notes at this
+        // marker's time are the last ones read (up to one an earlier marker already took) and the
+        // ones to come.
+        read.specialEffectTimes.push_back(n.startMs);
+        for (auto it = read.notes.rbegin();
+             it != read.notes.rend() && it->timeSinceMidiPlayed == n.startMs && !it->haveSpecialEffect; ++it) {
+          it->haveSpecialEffect = true;
+        }
+        break;
+      }
+      case ChartMark::Note: {
+        NoteData& note = read.notes.emplace_back();
+        note.index = static_cast<int>(read.notes.size() - 1);
+        if (known) {
+          note.noteLabel = labels[number];
+        } else {
+          note.noteLabel = Wexo_MidiLoader::GetNoteLabel(n.noteNumber);
+        }
+        note.durationMilliseconds = n.durationMs();
+        note.velocity = n.velocity;
+        note.timeSinceMidiPlayed = n.startMs;
+        note.isLong = Wexo_MidiLoader::GetNoteLength(n.lengthTicks, q) != Wexo_MidiLoader::NoteLength::Sixteenth;
+        note.haveSpecialEffect = !read.specialEffectTimes.empty() && read.specialEffectTimes.back() == n.startMs;
+        break;
+      }
+    }
+  }
+  if (read.notes.empty()) {
+    read.error = "the chart holds no notes";
+    return;
+  }
+  read.ok = true;
+}
+
 }  // namespace
 
 void Wexo_MidiLoader::Awake() {
@@ -102,55 +164,7 @@ const char* Wexo_MidiLoader::NoteLengthName(NoteLength length) {
 Wexo_MidiLoader::ChartRead Wexo_MidiLoader::ReadChart(std::span<const std::uint8_t> chartBytes) {
   ChartRead read;
   engine::MidiFile file;
-  if (!file.Load(chartBytes)) {
-    read.error = file.error();
-    return read;
-  }
-  const int q = file.ppq();
-  const std::vector<std::string>& labels = NoteLabels();
-  const std::array<ChartMark, 128>& marks = ChartMarks();
-  read.notes.reserve(file.notes().size());
-  for (const engine::MidiNote& n : file.notes()) {
-    const bool known = n.noteNumber >= 0 && n.noteNumber <= 127;
-    const std::size_t number = static_cast<std::size_t>(n.noteNumber);
-    switch (known ? marks[number] : MarkOfLabel(GetNoteLabel(n.noteNumber))) {
-      case ChartMark::MiniWindow:
-        // The marker's own end tick bounds the window, so a note that starts there is inside it.
-        read.miniWindows.push_back({n.startMs, n.endMs});
-        break;
-      case ChartMark::SpecialEffect: {
-        // Notes come in start order and a later tick never starts earlier, so the notes at this
-        // marker's time are the last ones read (up to one an earlier marker already took) and the
-        // ones to come.
-        read.specialEffectTimes.push_back(n.startMs);
-        for (auto it = read.notes.rbegin();
-             it != read.notes.rend() && it->timeSinceMidiPlayed == n.startMs && !it->haveSpecialEffect; ++it) {
-          it->haveSpecialEffect = true;
-        }
-        break;
-      }
-      case ChartMark::Note: {
-        NoteData& note = read.notes.emplace_back();
-        note.index = static_cast<int>(read.notes.size() - 1);
-        if (known) {
-          note.noteLabel = labels[number];
-        } else {
-          note.noteLabel = GetNoteLabel(n.noteNumber);
-        }
-        note.durationMilliseconds = n.durationMs();
-        note.velocity = n.velocity;
-        note.timeSinceMidiPlayed = n.startMs;
-        note.isLong = GetNoteLength(n.lengthTicks, q) != NoteLength::Sixteenth;
-        note.haveSpecialEffect = !read.specialEffectTimes.empty() && read.specialEffectTimes.back() == n.startMs;
-        break;
-      }
-    }
-  }
-  if (read.notes.empty()) {
-    read.error = "the chart holds no notes";
-    return read;
-  }
-  read.ok = true;
+  ReadInto(chartBytes, file, read);
   return read;
 }
 
@@ -210,13 +224,15 @@ bool Wexo_MidiLoader::LoadSongMidi(const SongChart& song, std::span<const std::u
 
 bool Wexo_MidiLoader::LoadChartBytes(const SongChart& song, std::span<const std::uint8_t> chartBytes) {
   EmptyChart();
-  ChartRead read = ReadChart(chartBytes);
+  ChartRead& read = Chart().read;
+  ReadInto(chartBytes, Chart().reader, read);
   if (!read.ok) {
     engine::Log::Error("Wexo_MidiLoader: " + read.error);
     return FailLoad(song.id);
   }
-  Chart().notes = std::move(read.notes);
-  Chart().specialEffectTimes = std::move(read.specialEffectTimes);
+  // Swapped, not moved: the read keeps the earlier chart's buffers for the next load.
+  std::swap(Chart().notes, read.notes);
+  std::swap(Chart().specialEffectTimes, read.specialEffectTimes);
   if (HelperNoteFormat* helper = HelperNoteFormat::instance.Get()) {
     for (const auto& w : read.miniWindows) helper->AddMiniTimeLimits(w.startMilliseconds, w.endMilliseconds);
   } else if (!read.miniWindows.empty()) {
