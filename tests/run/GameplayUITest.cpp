@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,18 +121,18 @@ TEST_F(GameplayUITest, PartialShowsTouchOnlyTheirElements) {
   struct Case {
     const char* name;
     bool startShown;
-    void (GameplayUI::*call)();
+    std::function<void(GameplayUI&)> call;
     bool showScore;
     std::vector<std::string> shownAfter;  // by element, once settled
   };
   const std::string score = "Score", bar = "SongProgressionBar", pause = "PauseButton", lives = "Lives",
                     stars = "StarPill";
   const Case cases[] = {
-      {"tutorial", false, &GameplayUI::OnShowGamePlayUITutorial, true, {score, bar}},
-      {"tutorial without score", false, &GameplayUI::OnShowGamePlayUITutorial, false, {bar}},
-      {"revive", true, &GameplayUI::OnShowRevive, true, {bar, lives, stars}},
-      {"revive without score", true, &GameplayUI::OnShowRevive, false, {score, bar, lives, stars}},
-      {"after rewind", false, &GameplayUI::OnReviveShowUIAfterRewind, true, {score, pause}},
+      {"tutorial", false, [](GameplayUI& u) { u.OnShowGamePlayUITutorial(); }, true, {score, bar}},
+      {"tutorial without score", false, [](GameplayUI& u) { u.OnShowGamePlayUITutorial(); }, false, {bar}},
+      {"revive", true, [](GameplayUI& u) { u.OnShowRevive(); }, true, {bar, lives, stars}},
+      {"revive without score", true, [](GameplayUI& u) { u.OnShowRevive(); }, false, {score, bar, lives, stars}},
+      {"after rewind", false, [](GameplayUI& u) { u.OnReviveShowUIAfterRewind(); }, true, {score, pause}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,7 +144,7 @@ TEST_F(GameplayUITest, PartialShowsTouchOnlyTheirElements) {
       ui->SetDisappear();
     }
     const bool appearedBefore = ui->appeared;
-    (ui->*c.call)();
+    c.call(*ui);
     // Vanishing is at once; appearing takes its tween.
     if (!c.startShown) Settle();
     for (const auto& e : ui->gameplayUI) {

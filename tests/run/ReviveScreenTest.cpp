@@ -209,6 +209,31 @@ TEST_F(ReviveScreenTest, TheEventsOfferStandsOnTheCatsOfTheMainLayout) {
   EXPECT_EQ(panels, 1);
 }
 
+// A cat top high on a short screen leaves too little room for the offer: it shrinks about its
+// lower edge so that its top stays on screen, and keeps its size where it fits.
+TEST_F(ReviveScreenTest, TheOfferShrinksToStayOnScreenAboveAHighCat) {
+  struct Case {
+    float catY;
+    bool shrinks;
+  };
+  for (const Case c : {Case{700.0f, false}, Case{1250.0f, true}}) {
+    SCOPED_TRACE(c.catY);
+    auto* cat = engine::GameObject::Create("CatTop");
+    cat->transform().SetPosition({540, c.catY, 0});
+    auto* mainLayout = engine::GameObject::Create("MainLayout")->AddComponent<ResponsiveLayoutHome>();
+    mainLayout->catTop = engine::Ref<engine::Transform>(&cat->transform());
+    screen->SetResponsiveLayoutParams(*mainLayout);
+    screen->Show();
+    host->StepSeconds(0.5);
+    const engine::Rect panel = screen->panel->worldRect();
+    EXPECT_LE(panel.yMax(), 1920.0f);
+    EXPECT_GE(panel.yMin(), c.catY - 1.0f);
+    EXPECT_EQ(screen->panel->localScale().x < 1.0f, c.shrinks);
+    screen->Hide();
+    host->StepSeconds(0.5);
+  }
+}
+
 // The dialogs around a run as a player sees them: over the room, the cats on their shelf and the HUD.
 class RunDialogLookTest : public testsupport::ShippedAssetsGameTest {
  protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -257,15 +258,18 @@ TEST_F(HubTest, AButtonOfAScreenNotInThisVersionSaysSoAndLeavesTheStateAlone) {
   TrackCounter::SetCounter(SongEvent::song_result, 2);
   struct Case {
     const char* name;
-    void (MainMenuUI::*click)();
+    std::function<void(MainMenuUI&)> click;
   };
-  const Case cases[] = {{"songs", &MainMenuUI::OnSongsClick},       {"shop", &MainMenuUI::OnShopClick},
-                        {"settings", &MainMenuUI::OnSettingsClick}, {"theme", &MainMenuUI::OnThemeClick},
-                        {"tower", &MainMenuUI::OnBuildingClick},    {"daily reward", &MainMenuUI::OnDailyRewardClick}};
+  const Case cases[] = {{"songs", [](MainMenuUI& m) { m.OnSongsClick(); }},
+                        {"shop", [](MainMenuUI& m) { m.OnShopClick(); }},
+                        {"settings", [](MainMenuUI& m) { m.OnSettingsClick(); }},
+                        {"theme", [](MainMenuUI& m) { m.OnThemeClick(); }},
+                        {"tower", [](MainMenuUI& m) { m.OnBuildingClick(); }},
+                        {"daily reward", [](MainMenuUI& m) { m.OnDailyRewardClick(); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Enter(GameState::ActionPhase, GameState::Home);
-    (menu->*c.click)();
+    c.click(*menu);
     host->Step(2);
     EXPECT_EQ(machine->gameState, GameState::ActionPhase);
     NoticePopup* notice = manager->noticePopup.Get();

@@ -183,8 +183,9 @@ TEST_F(StateWidgetsTest, StarZoomPopsAroundItsOwnScaleOnGameTime) {
   engine::Time::SetTimeScale(1.0f);
   // Destroyed mid-pop, its tweens go with it.
   host->StepSeconds(0.05);
+  const engine::TweenId starTweens(static_cast<const engine::Object*>(star));
   GameObject::DestroyImmediate(image->gameObject());
-  EXPECT_FALSE(engine::Tweens::IsTweening(engine::TweenId(static_cast<const engine::Object*>(star))));
+  EXPECT_FALSE(engine::Tweens::IsTweening(starTweens));
   host->Step(3);
 }
 

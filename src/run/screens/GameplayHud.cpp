@@ -25,6 +25,8 @@
 #include "ui/localization/LocalizedText.h"
 
 #include "ui/StateWidgets.h"
+#include "ui/base/CanvasUtil.h"
+#include "ui/layout/RectTransformWithBanner.h"
 
 using GameState = StatesManager::GameState;
 
@@ -76,6 +78,13 @@ AnimatedUI* MakeElement(engine::GameObject* object, bool deactivateOnDisappear) 
   auto* fade = object->AddComponent<AnimatedUIFade>();
   fade->deactivateOnDisappear = deactivateOnDisappear;
   return fade;
+}
+
+// A top-anchored element moves down, both edges, while a banner shows.
+void MakeRoomForBanner(engine::GameObject* object) {
+  auto* withBanner = object->AddComponent<RectTransformWithBanner>();
+  withBanner->property = RectTransformWithBanner::RectTransformProperty::Offset;
+  withBanner->moveBottom = true;
 }
 
 engine::Color DarkPill() {
@@ -259,6 +268,8 @@ GameplayHud GameplayHud::Build(engine::GameObject* parent) {
   auto* canvas = canvasObject->AddComponent<engine::Canvas>();
   canvas->SetSortingOrder(kSortingOrder);
   canvasObject->AddComponent<engine::CanvasScaler>();
+  // The banner-aware rows below read the canvas's scale from it.
+  canvasObject->AddComponent<CanvasUtil>();
   // Before the HUD's component, which sets its alpha when it wakes.
   canvasObject->AddComponent<engine::CanvasGroup>();
   hud.canvas = engine::Ref<engine::Canvas>(canvas);
@@ -324,6 +335,10 @@ GameplayHud GameplayHud::Build(engine::GameObject* parent) {
   for (AnimatedUI* element :
        {ui->progressionBar.Get(), ui->scoreTextAnimatedUI.Get(), ui->pauseAnimatedUI.Get(), livesElement, starsElement})
     ui->gameplayUI.emplace_back(element);
+  // The top rows, the booster's marker among them, keep clear of a banner.
+  for (AnimatedUI* element : {ui->progressionBar.Get(), ui->scoreTextAnimatedUI.Get(), ui->pauseAnimatedUI.Get(),
+                              livesElement, starsElement, extraHeart})
+    MakeRoomForBanner(element->gameObject());
 
   hud.leftWord = engine::Ref<RandomText>(MakePraiseWord("LeftPraise", canvasObject, 0.25f, true));
   hud.rightWord = engine::Ref<RandomText>(MakePraiseWord("RightPraise", canvasObject, 0.75f, false));

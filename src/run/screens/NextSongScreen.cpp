@@ -18,6 +18,7 @@
 #include "ui/PopupManager.h"
 #include "ui/StateWidgets.h"
 #include "ui/TutorialUI.h"
+#include "ui/layout/FlexibleSizeUI.h"
 #include "ui/layout/UISizeEqualizer.h"
 
 using GameState = StatesManager::GameState;
@@ -376,6 +377,13 @@ NextSongScreen* NextSongScreen::Build(engine::GameObject* canvasParent) {
   screen->nextSongUI.push_back(screen->btnNewHome);
   screen->nextSongUI.push_back(screen->btnSkip);
   guard->buttons = std::move(buttons);
+  // The two text buttons under Play, one shown at a time, keep one width.
+  auto* equalizer = root->AddComponent<UISizeEqualizer>();
+  for (ButtonExtended* button : {more, skip}) {
+    if (FlexibleSizeUI* flexible = FlexibleSizeUI::FitAroundLabel(button->gameObject()))
+      equalizer->equalizedObjects.emplace_back(flexible);
+  }
+  screen->sizeEqualizer = engine::Ref<UISizeEqualizer>(equalizer);
 
   windowObject->SetActive(false);
   root->SetActive(true);

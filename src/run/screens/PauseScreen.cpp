@@ -17,6 +17,7 @@
 #include "ui/ButtonBase.h"
 #include "ui/ButtonManager.h"
 #include "ui/PopupWidgets.h"
+#include "ui/layout/FlexibleSizeUI.h"
 #include "ui/layout/UISizeEqualizer.h"
 
 using GameState = StatesManager::GameState;
@@ -124,8 +125,12 @@ PauseScreen* PauseScreen::Build(engine::GameObject* canvasParent) {
 
   auto* manager = root->AddComponent<ButtonManager>();
   manager->buttons = {engine::Ref<ButtonBase>(resume), engine::Ref<ButtonBase>(home)};
-  // The two buttons share one width already; the equalizer keeps widths of any later ones in step.
+  // The two buttons share one width, also when a translation needs a wider one.
   auto* equalizer = root->AddComponent<UISizeEqualizer>();
+  for (ButtonExtended* button : {resume, home}) {
+    if (FlexibleSizeUI* flexible = FlexibleSizeUI::FitAroundLabel(button->gameObject()))
+      equalizer->equalizedObjects.emplace_back(flexible);
+  }
   auto* screen = root->AddComponent<PauseScreen>();
   screen->window = engine::Ref<engine::UIWindow>(dialog.uiWindow);
   screen->buttonManager = engine::Ref<ButtonManager>(manager);

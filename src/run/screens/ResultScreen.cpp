@@ -40,6 +40,7 @@
 #include "ui/StarWidgets.h"
 #include "ui/TutorialUI.h"
 #include "ui/audio/SoundManager.h"
+#include "ui/layout/FlexibleSizeUI.h"
 #include "ui/layout/UISizeEqualizer.h"
 #include "ui/localization/LocalizedFormat.h"
 #include "ui/localization/LocalizedText.h"
@@ -860,6 +861,8 @@ ResultScreen* ResultScreen::Build(engine::GameObject* canvasParent) {
     spin->rotateVector = {0, 0, -40};
     engine::Image* labelDisc = popupkit::Picture("Label", record->gameObject(), "UI/Badge", {0, 0}, {150, 150});
     labelDisc->SetColor(kWin);
+    // The label pulses and shines while the disc shows the song's result.
+    disc->_shineHardLabel = engine::Ref<ShineFXImage>(labelDisc->gameObject()->AddComponent<ShineFXImage>());
     disc->_imgDiscPreview = engine::Ref<engine::Image>(
         popupkit::Picture("Preview", labelDisc->gameObject(), "UI/Icons/MusicNote", {0, 0}, {90, 90}));
     disc->_txtDiscName =
@@ -944,6 +947,14 @@ ResultScreen* ResultScreen::Build(engine::GameObject* canvasParent) {
   screen->unlockUI.push_back(keep(MakeButton(windowObject, "Skip", "UI/ButtonSecondary", {0, -705}, {430, 150},
                                              "button_skip", ButtonID::Skip, 0.1f)));
   guard->buttons = std::move(buttons);
+  // The wide buttons of the three layouts keep one width, also when a translation needs more room.
+  auto* equalizer = root->AddComponent<UISizeEqualizer>();
+  for (const char* name : {"Next", "Replay", "Unlock"}) {
+    engine::Transform* button = windowObject->transform().Find(name);
+    if (FlexibleSizeUI* flexible = button ? FlexibleSizeUI::FitAroundLabel(button->gameObject()) : nullptr)
+      equalizer->equalizedObjects.emplace_back(flexible);
+  }
+  screen->sizeEqualizer = engine::Ref<UISizeEqualizer>(equalizer);
 
   windowObject->SetActive(false);
   root->SetActive(true);

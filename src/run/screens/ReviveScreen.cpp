@@ -1,5 +1,7 @@
 #include "run/screens/ReviveScreen.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/Format.h"
@@ -67,8 +69,37 @@ void ReviveScreen::Show() {
   const auto& lines = characterDialogData.revive;
   drawnDialogIndex_ = lines.empty() ? -1 : engine::Random::Range(0, static_cast<int>(lines.size()));
   ShowRemaining();
+  FitPanelOnScreen();
   if (engine::UIWindow* window = reviveWindow.Get()) window->TurnOn();
   countDownStarted = true;
+}
+
+void ReviveScreen::FitPanelOnScreen() {
+  engine::RectTransform* own = panel.Get();
+  auto* screenRect = gameObject()->GetTransform<engine::RectTransform>();
+  if (!own || !screenRect) return;
+  // Measured at the window's resting size; its opening tween starts smaller.
+  engine::UIWindow* window = reviveWindow.Get();
+  const engine::Vector3 windowScale = window ? window->transform().localScale() : engine::Vector3{1, 1, 1};
+  if (window) window->transform().SetLocalScale({1, 1, 1});
+  const float half = own->rect().height / 2.0f;
+  own->SetLocalScale({1, 1, 1});
+  own->SetAnchoredPosition({own->anchoredPosition().x, kPanelOverCatTop});
+  engine::Vector3 panelCorners[4];
+  engine::Vector3 screenCorners[4];
+  own->GetWorldCorners(panelCorners);
+  screenRect->GetWorldCorners(screenCorners);
+  const float unitsPerCanvasUnit = own->lossyScale().y;
+  const float bottom = panelCorners[0].y;
+  const float top = panelCorners[1].y;
+  const float limit = screenCorners[1].y - kTopMargin * unitsPerCanvasUnit;
+  if (top > limit && top > bottom) {
+    const float scale = std::max(kSmallestPanelScale, (limit - bottom) / (top - bottom));
+    own->SetLocalScale({scale, scale, 1});
+    // The lower edge stays over the cats' heads.
+    own->SetAnchoredPosition({own->anchoredPosition().x, kPanelOverCatTop - half * (1.0f - scale)});
+  }
+  if (window) window->transform().SetLocalScale(windowScale);
 }
 
 void ReviveScreen::SetEventInstance(LiveOpsEvent*) {}
@@ -187,6 +218,7 @@ ReviveScreen* ReviveScreen::Build(engine::GameObject* canvasParent) {
   screen->timerBar = engine::Ref<engine::Image>(ring.fill);
   screen->buttonManager = engine::Ref<ButtonManager>(manager);
   screen->buttonRevive = engine::Ref<ButtonExtended>(revive);
+  screen->panel = engine::Ref<engine::RectTransform>(dialog.panel->GetTransform<engine::RectTransform>());
   auto* layout = root->AddComponent<ResponsiveLayoutHome>();
   layout->midArea = engine::Ref<engine::RectTransform>(dialog.holder->GetTransform<engine::RectTransform>());
   screen->responsiveLayout = engine::Ref<ResponsiveLayoutHome>(layout);

@@ -12,6 +12,7 @@ class LiveOpsEvent;
 class LocalizedText;
 class ResponsiveLayoutHome;
 namespace engine {
+class RectTransform;
 class GameObject;
 class Image;
 class Text;
@@ -41,6 +42,11 @@ class ReviveScreen : public engine::Component {
   bool countDownStarted = false;
   float remainingTime = 0.0f;
   engine::Ref<ResponsiveLayoutHome> responsiveLayout;
+  // The offer's panel, shrunk about its lower edge on screens too short for it above the cats.
+  engine::Ref<engine::RectTransform> panel;
+  static constexpr float kTopMargin = 24.0f;
+  static constexpr float kSmallestPanelScale = 0.6f;
+  void FitPanelOnScreen();
 
   // The screen on its own full-screen object under the canvas, its window hidden.
   static ReviveScreen* Build(engine::GameObject* canvasParent);

@@ -46,8 +46,10 @@
 #include "ui/TutorialUI.h"
 #include "ui/audio/GeneralSFXManager.h"
 #include "ui/audio/SoundManager.h"
+#include "ui/layout/ResponsiveLayoutHome.h"
 #include "ui/localization/LocalizationManager.h"
 #include "ui/screens/CanvasMenuGameplay.h"
+#include "ui/screens/MainMenuUI.h"
 
 namespace {
 
@@ -111,6 +113,10 @@ void BuildSplash(engine::Scene&) {
   LoadingManager::Initialize();
 }
 
+// The top of the cats' ears above the cat's own point, in world units.
+constexpr float kCatTopAboveCat = 1.58f;
+constexpr const char* kCatTopName = "CatTop";
+
 // The room's wall colour, for any edge of a screen the room does not cover.
 constexpr std::uint32_t kWallColour = 0xFFE3C2;
 
@@ -138,6 +144,20 @@ void DressRoom(ThemeRoomBackground& room, const engine::Camera& camera, const Tr
   room.ShowBackground(true, ThemeManager::THEME_DEFAULT);
 }
 
+// The home layout sees the left cat's head through the main camera; the marker rides on the cat, so
+// the layout follows it wherever the screen's shape puts the cats.
+void HandCatToHomeLayout(MainMenuUI* menu, engine::Camera& camera, const GameplayRig& run) {
+  ResponsiveLayoutHome* layout = menu ? menu->responsiveLayout.Get() : nullptr;
+  CatCharacter* cat = run.leftCat.Get();
+  if (!layout || !cat) return;
+  auto* top = engine::GameObject::Create(kCatTopName, cat->gameObject());
+  const engine::Vector3 at = cat->transform().position();
+  top->transform().SetPosition({at.x, at.y + kCatTopAboveCat, at.z});
+  layout->worldCamera = engine::Ref<engine::Camera>(&camera);
+  layout->catTop = engine::Ref<engine::Transform>(&top->transform());
+  layout->UpdateLayout();
+}
+
 void BuildMain(engine::Scene&) {
   auto* cameraObject = engine::GameObject::Create("Main Camera");
   cameraObject->SetTag("MainCamera");
@@ -159,6 +179,8 @@ void BuildMain(engine::Scene&) {
   }
   // The UI hub with the home menu and the screens around a run on its canvas.
   CanvasMenuGameplay* hub = CanvasMenuGameplay::Build(hud.gameplayUI.Get());
+  // Before the screens, which take the home layout's camera and cat.
+  HandCatToHomeLayout(hub->MenuUI(), *camera, run);
   hub->BuildScreens();
   // The spotlight that introduces the menu's features, above the hub.
   TutorialUI::Build(hub->gameObject());

@@ -16,6 +16,26 @@ void FlexibleSizeUI::Awake() {
   RecordFontSize();
 }
 
+FlexibleSizeUI* FlexibleSizeUI::FitAroundLabel(engine::GameObject* object, const std::string& labelName, float growth) {
+  auto* own = object ? object->GetTransform<engine::RectTransform>() : nullptr;
+  engine::Transform* found = object ? object->transform().Find(labelName) : nullptr;
+  auto* label = found ? found->gameObject()->GetTransform<engine::RectTransform>() : nullptr;
+  if (!own || !label) return nullptr;
+  auto* flexible = object->AddComponent<FlexibleSizeUI>();
+  const float width = own->width();
+  flexible->minSize = width;
+  flexible->maxSize = width * std::max(1.0f, growth);
+  flexible->margin = width - label->width();
+  flexible->modifier = engine::Ref<engine::RectTransform>(label);
+  flexible->modifierText = engine::Ref<engine::Text>(label->gameObject()->GetComponent<engine::Text>());
+  flexible->modifierFitter =
+      engine::Ref<engine::ContentSizeFitter>(label->gameObject()->GetComponent<engine::ContentSizeFitter>());
+  flexible->rect = engine::Ref<engine::RectTransform>(own);
+  flexible->currentSize = width;
+  flexible->RecordFontSize();
+  return flexible;
+}
+
 void FlexibleSizeUI::RecordFontSize() {
   // Screens built in code hand over the text after the component is made.
   if (fontSizeRecorded_) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
@@ -39,6 +40,11 @@ class FlexibleSizeUI : public engine::Component {
   void UpdateSize();
   // Measures once if not measured yet; the object stays active.
   void CheckUpdate();
+
+  // Gives a built button a width that follows its child label: never narrower than it is now, up to
+  // `growth` times as wide, keeping the room it has around the label now.
+  static FlexibleSizeUI* FitAroundLabel(engine::GameObject* object, const std::string& labelName = "Label",
+                                        float growth = 1.2f);
 
   bool WantsUpdate() const override { return false; }
   void Awake() override;

@@ -21,6 +21,10 @@
 #include "ui/ButtonBase.h"
 #include "ui/ButtonManager.h"
 #include "ui/PopupWidgets.h"
+#include "ui/base/CanvasUtil.h"
+#include "ui/layout/BannerUIOverlay.h"
+#include "ui/layout/RectTransformWithBanner.h"
+#include "ui/layout/ResponsiveLayoutHome.h"
 #include "ui/localization/LocalizedText.h"
 #include "ui/screens/CanvasMenuGameplay.h"
 #include "ui/screens/MainMenuUI.h"
@@ -129,10 +133,17 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
   menu->buttonManager = engine::Ref<ButtonManager>(guard);
   std::vector<engine::Ref<AnimatedUI>>& list = menu->listAnimatedMainMenuUI;
 
-  // The top bar: coins at the left, stars beside them, settings at the right.
+  // The top bar: coins at the left, stars beside them, settings at the right. It sits in the top
+  // area, which a notched screen raises while a banner shows, and moves down out of a banner's way.
+  engine::GameObject* topArea = popupkit::Stretched(MainMenuUI::kTopAreaName, root)->gameObject();
+  engine::GameObject* topBar = popupkit::Stretched(MainMenuUI::kTopBarName, topArea)->gameObject();
+  auto* withBanner = topBar->AddComponent<RectTransformWithBanner>();
+  withBanner->property = RectTransformWithBanner::RectTransformProperty::Offset;
+  withBanner->moveBottom = true;
+  withBanner->updateOnStates = {StatesManager::GameState::Home};
   engine::Image* coinIcon = nullptr;
   engine::Text* coinNumber = nullptr;
-  engine::GameObject* coins = CounterPill(root, "Coins", {0, 1}, {185, kTopBarY}, "Coin", &coinIcon, &coinNumber);
+  engine::GameObject* coins = CounterPill(topBar, "Coins", {0, 1}, {185, kTopBarY}, "Coin", &coinIcon, &coinNumber);
   auto* wallet = coins->AddComponent<CurrencyManager>();
   wallet->type = CurrencyType::Coin;
   wallet->icon = engine::Ref<engine::Image>(coinIcon);
@@ -144,7 +155,7 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
 
   engine::Image* starIcon = nullptr;
   engine::Text* starNumber = nullptr;
-  engine::GameObject* stars = CounterPill(root, "Stars", {0, 1}, {500, kTopBarY}, "Star", &starIcon, &starNumber);
+  engine::GameObject* stars = CounterPill(topBar, "Stars", {0, 1}, {500, kTopBarY}, "Star", &starIcon, &starNumber);
   auto* starCounter = stars->AddComponent<TotalStarText>();
   starCounter->icon = engine::Ref<engine::Image>(starIcon);
   starCounter->number = engine::Ref<engine::Text>(starNumber);
@@ -153,7 +164,7 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
   menu->starManger = engine::Ref<TotalStarText>(starCounter);
   list.emplace_back(starFade);
 
-  AnimatedUIZoom* settings = RoundButton(root, *guard, "Settings", ButtonID::Settings, "Settings", "setting_title",
+  AnimatedUIZoom* settings = RoundButton(topBar, *guard, "Settings", ButtonID::Settings, "Settings", "setting_title",
                                          {1, 1}, {-kSideMargin + 10, kTopBarY - 10}, 0.1f);
   // The settings button keeps its name off: the top bar stays one line.
   if (engine::Transform* label = settings->transform().Find("Label")) label->gameObject()->SetActive(false);
@@ -268,6 +279,14 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
   menu->countDownButtonTransform = engine::Ref<engine::Transform>(
       &Anchored("CountDown", root, {0, 1}, {kSideMargin, -1150}, {kIconButton, kIconButton})->transform());
 
+  // The home layout: the middle area stands at the cats' heads once the scene hands over its camera
+  // and the cat's top; the revive offer takes both from here.
+  auto* midArea = Anchored(MainMenuUI::kMidAreaName, root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto* layout = root->AddComponent<ResponsiveLayoutHome>();
+  layout->midArea = engine::Ref<engine::RectTransform>(midArea);
+  layout->topArea = engine::Ref<engine::RectTransform>(topArea->GetTransform<engine::RectTransform>());
+  menu->responsiveLayout = engine::Ref<ResponsiveLayoutHome>(layout);
+
   for (const auto& element : list) element->SetDisappear();
   cardZoom->SetDisappear();
   hintFade->SetDisappear();
@@ -299,6 +318,8 @@ CanvasMenuGameplay* CanvasMenuGameplay::Build(GameplayUI* hud) {
   auto* canvas = canvasObject->AddComponent<engine::Canvas>();
   canvas->SetSortingOrder(kSortingOrder);
   canvasObject->AddComponent<engine::CanvasScaler>();
+  // After the scaler, whose reference resolution it reads.
+  canvasObject->AddComponent<CanvasUtil>();
   auto* group = canvasObject->AddComponent<engine::CanvasGroup>();
   auto* hub = canvasObject->AddComponent<CanvasMenuGameplay>();
   hub->canvasGroup = engine::Ref<engine::CanvasGroup>(group);
@@ -306,6 +327,13 @@ CanvasMenuGameplay* CanvasMenuGameplay::Build(GameplayUI* hud) {
   MainMenuUI* menu = MainMenuUI::Build(canvasObject);
   hub->mainMenuUI = engine::Ref<MainMenuUI>(menu);
   hub->newMenuUI = engine::Ref<MainMenuUI>(menu);
+  // The banner's place along the top of the canvas, shown only while a banner shows.
+  auto* placeholder = popupkit::Rect("BannerPlaceholder", canvasObject, {0, 1}, {1, 1}, {0, 0}, {0, 0});
+  placeholder->SetPivot({0.5f, 1});
+  auto* overlay = canvasObject->AddComponent<BannerUIOverlay>();
+  overlay->bannerUI = engine::Ref<engine::RectTransform>(placeholder);
+  if (engine::Transform* top = menu->transform().Find(MainMenuUI::kTopAreaName))
+    overlay->topAreaRect = engine::Ref<engine::RectTransform>(top->gameObject()->GetTransform<engine::RectTransform>());
   if (hud) {
     engine::Ref<CanvasMenuGameplay> self(hub);
     hud->OnPauseClick = [self] {

@@ -84,6 +84,11 @@ class MainMenuUI : public engine::Component {
   // The resource path of a song's cover, or the title logo for a song without one.
   static std::string CoverPath(const SongInfo* song);
   static constexpr const char* kLogo = "UI/Logo";
+  // The top area (raised on a notched screen while a banner shows) and the counters row in it.
+  static constexpr const char* kTopAreaName = "TopArea";
+  static constexpr const char* kTopBarName = "TopBar";
+  // The area the home layout places at the cats' heads.
+  static constexpr const char* kMidAreaName = "MidArea";
   // The notice shown for a screen this version does not have.
   static constexpr const char* kNotInVersionKey = "message_screen_not_in_version";
   static constexpr const char* kNotInVersionTitleKey = "title_not_available_error_popup";
