@@ -119,6 +119,8 @@ SongSource ToSongSource(const SongInfo& song) {
   source.isLocal = song.isLocal;
   source.offlineAudio = song.offlineAudio;
   source.firstDelayTime = song.firstDelayTime;
+  source.imported = std::any_of(SongManager::LocalSongs->begin(), SongManager::LocalSongs->end(),
+                                [&](const SongRef& local) { return local && local->id == song.id; });
   return source;
 }
 

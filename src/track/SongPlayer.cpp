@@ -129,8 +129,12 @@ std::string SongPlayer::GetAudioLocation(const SongSource& song, bool preview) {
   if (song.isLocal) {
     Log("Get Full path on platform for LOCAL SONGS ONLY.", _warningLevel);
     if (engine::Files::IsFullyQualified(n)) {
-      Log("Add platforms here", _debugLevel);
-      return n;
+      if (song.imported) {
+        Log("Add platforms here", _debugLevel);
+        return n;
+      }
+      Log(song.id + " is not an imported song and names audio outside the game's folders", LogLevel::Error);
+      return std::string();
     }
     const std::optional<std::string> path = engine::Paths::SafeJoinRelative(s, n);
     if (path) Log("Not qualified path, built-in song: " + *path, _debugLevel);

@@ -89,17 +89,19 @@ TEST_F(SongFilePaths, ListAudioStaysInTheStreamingFolderAndOnlyImportedSongsUseA
   struct Case {
     const char* fileAudio;
     bool isLocal;
+    bool imported;
     std::string location;
     const char* logged;
   };
   const Case cases[] = {
-      {"a.mp3", false, streaming + "/a.mp3", nullptr},
-      {"sub/./a.mp3", false, streaming + "/sub/a.mp3", nullptr},
-      {"../../../../etc/passwd", false, "", "the path climbs out of the folder"},
-      {"sub/../../a.mp3", false, "", "the path climbs out of the folder"},
-      {"/etc/passwd", false, "", "the path is absolute"},
-      {"/home/player/Music/mine.mp3", true, "/home/player/Music/mine.mp3", nullptr},
-      {"../mine.mp3", true, "", "the path climbs out of the folder"},
+      {"a.mp3", false, false, streaming + "/a.mp3", nullptr},
+      {"sub/./a.mp3", false, false, streaming + "/sub/a.mp3", nullptr},
+      {"../../../../etc/passwd", false, false, "", "the path climbs out of the folder"},
+      {"sub/../../a.mp3", false, false, "", "the path climbs out of the folder"},
+      {"/etc/passwd", false, false, "", "the path is absolute"},
+      {"/home/player/Music/mine.mp3", true, true, "/home/player/Music/mine.mp3", nullptr},
+      {"/etc/passwd", true, false, "", "is not an imported song and names audio outside the game's folders"},
+      {"../mine.mp3", true, true, "", "the path climbs out of the folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileAudio);
@@ -108,6 +110,7 @@ TEST_F(SongFilePaths, ListAudioStaysInTheStreamingFolderAndOnlyImportedSongsUseA
     song.id = "s";
     song.fileAudio = song.filePreview = c.fileAudio;
     song.isLocal = c.isLocal;
+    song.imported = c.imported;
     song.offlineAudio = true;
     EXPECT_EQ(SongPlayer::GetAudioLocation(song, false), c.location);
     EXPECT_EQ(SongPlayer::GetAudioLocation(song, true), c.location);

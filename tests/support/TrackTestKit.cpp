@@ -58,6 +58,8 @@ SongSource TrackTest::MakeSong(const std::string& id, double seconds, int rate) 
   song.fileData = id + ".mid";
   song.fileAudio = path;
   song.isLocal = true;
+  // An audio file the player chose, as an imported song has.
+  song.imported = true;
   return song;
 }
 

@@ -139,6 +139,11 @@ TEST_F(ChartSourceTest, ReadsImportedDownloadedAndBuiltInChartsAndFailsCleanly) 
   SongSource song;
   song.id = "imp";
   song.fileData = imported;
+  // Only a song the player imported reads a chart where the player chose.
+  EXPECT_FALSE(Wexo_MidiLoader::LoadSongMidi(song, false));
+  EXPECT_TRUE(host->log().Contains("imp is not an imported song and names a chart outside the game's folders"));
+  EXPECT_TRUE(Wexo_MidiLoader::GetNoteData().empty());
+  song.imported = true;
   EXPECT_TRUE(Wexo_MidiLoader::LoadSongMidi(song, false));
   EXPECT_EQ(Wexo_MidiLoader::GetNoteData().size(), 3u);
 

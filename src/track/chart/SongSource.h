@@ -21,6 +21,9 @@ struct SongSource {
   bool isLocal = false;
   // The audio ships with the game in the streaming assets.
   bool offlineAudio = false;
+  // The player imported the song: its chart and audio are where the player chose. Any other
+  // song's files stay inside the game's own folders.
+  bool imported = false;
   // Seconds added to the start delay of this song.
   unsigned firstDelayTime = 0;
 

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Shared.h"
 #include "engine/Singleton.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/Files.h"
 #include "engine/midi/MidiFile.h"
 #include "engine/resources/Resources.h"
@@ -193,12 +194,17 @@ std::optional<std::string> Wexo_MidiLoader::GetDataPath(const std::string& songI
 }
 
 bool Wexo_MidiLoader::LoadSongMidi(const SongSource& song, bool invokeReadMidiFinishEventIfLoaded) {
-  engine::Log::Warning("Wexo_MidiLoader load " + song.fileData + " ");
+  engine::Log::Warning("Wexo_MidiLoader load " + engine::DisplayPath(song.fileData) + " ");
   if (AnnounceIfLoaded(song.id, invokeReadMidiFinishEventIfLoaded)) return true;
   std::optional<std::vector<unsigned char>> bytes;
   if (engine::Files::IsFullyQualified(song.fileData)) {
-    bytes = engine::Files::ReadBytes(song.fileData);
-    if (!bytes) engine::Log::Error("Can not load midi file:" + song.fileData);
+    if (song.imported) {
+      bytes = engine::Files::ReadBytes(song.fileData);
+      if (!bytes) engine::Log::Error("Can not load midi file:" + engine::DisplayPath(song.fileData));
+    } else {
+      engine::Log::Error("Can not load midi file: " + song.id +
+                         " is not an imported song and names a chart outside the game's folders");
+    }
   } else if (song.offlineData) {
     const std::string path = "Midi/" + song.fileData;
     engine::Log::Warning("Get Midi file from resources, path = " + path);
