@@ -50,13 +50,19 @@ bool RandomText::IsPulsing() const {
   return pulsing_;
 }
 
-void RandomText::ShowThenFadeOut() {
+engine::Text* RandomText::StartWord() {
   KillTweens();
   engine::Text* t = text.Get();
-  if (!t) return;
+  if (!t) return nullptr;
   t->gameObject()->SetActive(true);
   PickWord();
   t->SetAlpha(0.0f);
+  return t;
+}
+
+void RandomText::ShowThenFadeOut() {
+  engine::Text* t = StartWord();
+  if (!t) return;
   engine::Transform& tr = t->transform();
   tr.SetLocalScale({0.0f, 0.0f, 1.0f});
   tr.SetLocalPosition({0.0f, 0.0f, 0.0f});
@@ -70,12 +76,8 @@ void RandomText::ShowThenFadeOut() {
 }
 
 void RandomText::ZoomAndLoop() {
-  KillTweens();
-  engine::Text* t = text.Get();
+  engine::Text* t = StartWord();
   if (!t) return;
-  t->gameObject()->SetActive(true);
-  PickWord();
-  t->SetAlpha(0.0f);
   engine::Transform& tr = t->transform();
   tr.SetLocalPosition({0.0f, moveRange * 0.5f, 0.0f});
   tr.SetLocalScale({scaleMin, scaleMin, 1.0f});

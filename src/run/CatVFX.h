@@ -43,6 +43,8 @@ class RandomText : public engine::Component {
  private:
   void KillTweens();
   void PickWord();
+  // Stops the last show and puts a new word on, visible but transparent; none without a text.
+  engine::Text* StartWord();
   bool pulsing_ = false;
   unsigned next_ = 0x9e3779b9u;
 };
