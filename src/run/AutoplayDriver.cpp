@@ -20,6 +20,7 @@
 #include "shell/StatesManager.h"
 #include "track/EatableGenerator2.h"
 #include "track/EatableObject.h"
+#include "track/LongNote.h"
 #include "track/SongPlayer.h"
 
 using GameState = StatesManager::GameState;
@@ -136,15 +137,29 @@ void AutoplayDriver::Steer(Finger& finger, bool left) {
   if (!movement || !generator) return;
   const float mouthY = movement->transform().position().y + GameplayRig::kMouthOffsetY;
   const EatableObject* next = nullptr;
+  float nextBottom = 0.0f;
   for (const auto& ref : generator->ActiveNoteObjects()) {
     const EatableObject* e = ref.Get();
     if (!e || !e->isActive || e->NotShowVFX()) continue;
     const auto p = e->transform().position();
-    if (p.y < mouthY - 0.3f) continue;
+    // A long note is caught by its box, which can start well above its position and stays in
+    // reach until its top has passed the mouth.
+    float bottom = p.y, top = p.y;
+    if (const auto* held = dynamic_cast<const LongNote*>(e)) {
+      const engine::Rect box = held->GetColliderBound();
+      if (box.height > 0.0f) {
+        bottom = box.y;
+        top = box.yMax();
+      }
+    }
+    if (top < mouthY - 0.3f) continue;
     bool mine = e->catIndex == (left ? EatableObject::CatIndex::Left : EatableObject::CatIndex::Right);
     if (e->catIndex == EatableObject::CatIndex::None) mine = (p.x < 0.0f) == left;
     if (!mine) continue;
-    if (!next || p.y < next->transform().position().y) next = e;
+    if (!next || bottom < nextBottom) {
+      next = e;
+      nextBottom = bottom;
+    }
   }
   if (!next) return;
   float goal = next->transform().position().x;

@@ -89,4 +89,32 @@ TEST(AutoplayRun, WithThreeLivesAMissGoesThroughMissedToContinue) {
   EXPECT_EQ((*json)["lives"], 2);
 }
 
+// Each food builds its long notes its own way (stacked, one stretched picture, a line); their
+// catch boxes differ in size and height above the note, and the pictures' sizes come from their
+// files with or without a screen. A whole song with long notes is eaten with every food.
+class AutoplayFoodRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AutoplayFoodRun, EveryLongNoteOfTheSongIsHeldToTheEnd) {
+  const std::string food = GetParam();
+  TempFolder dir;
+  std::ofstream(dir / "preferences.json")
+      << R"({"int": {"itemUnlocked.)" << food << R"(": 1}, "string": {"currentFood": ")" << food << R"("}})";
+  auto report = dir / "report.json";
+  auto run =
+      RunExecutable(DRAVONQUIL_EXE, {"--headless", "--autoplay", "--song", "OdeToJoy_WexoCats", "--seconds", "150",
+                                     "--report", report, "--data-dir", dir.path(), "--log-level", "error"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto json = testsupport::ReadJsonFile(report);
+  ASSERT_TRUE(json) << run.output;
+  EXPECT_GT((*json)["longNotes"].get<int>(), 10);
+  EXPECT_FALSE(Has(States(*json), "ShowRevive"));
+  EXPECT_EQ((*json)["finalState"], "Complete");
+  EXPECT_EQ((*json)["notesEaten"], (*json)["notes"]);
+  EXPECT_EQ((*json)["lives"], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Foods, AutoplayFoodRun,
+                         ::testing::Values("Default", "Candy", "Halloween_Food", "LunarNewYear_Food", "IceCream",
+                                           "Cookie"));
+
 }  // namespace

@@ -5,9 +5,13 @@
 
 #include "engine/io/Files.h"
 #include "engine/json/JsonRecord.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureFiles.h"
 #include "engine/resources/Resources.h"
 #include "engine/storage/Paths.h"
 #include "platform/headless/HeadlessHost.h"
+#include "support/PngWriter.h"
 #include "support/TempFolder.h"
 
 using engine::Files;
@@ -119,4 +123,40 @@ TEST_F(ResourcesTest, BadDataAssetsAreLoggedAndGiveNothing) {
     EXPECT_FALSE(Resources::LoadAsset<CharacterData>(name));
     EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, ""));
   }
+}
+
+// Without a screen the pictures' sizes still come from their files, so boxes sized from pictures
+// match the windowed game's.
+TEST_F(ResourcesTest, PictureSizesComeFromTheirFilesWithoutAScreen) {
+  Put("Sprites/Wide.png", testsupport::MakePng(40, 12, engine::Color(1, 0, 0)));
+  const engine::Vector2 size = engine::Renderer::TextureSize("Sprites/Wide");
+  EXPECT_EQ(size.x, 40.0f);
+  EXPECT_EQ(size.y, 12.0f);
+  const auto sprite = engine::Sprite::Create("Sprites/Wide", {}, {0.5f, 0.5f}, 100.0f);
+  EXPECT_FLOAT_EQ(sprite->WorldSize().x, 0.4f);
+  EXPECT_FLOAT_EQ(sprite->WorldSize().y, 0.12f);
+}
+
+TEST_F(ResourcesTest, BrokenOrMissingPictureFilesHaveNoSize) {
+  const std::string png = testsupport::MakePng(8, 8, engine::Color(0, 0, 1));
+  std::string zeroWide = png.substr(0, 24);
+  zeroWide[16] = zeroWide[17] = zeroWide[18] = zeroWide[19] = '\0';
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"Truncated", png.substr(0, 20)},
+      {"NotPng", "GIF89a this is no png at all"},
+      {"ZeroWide", zeroWide},
+      {"Empty", ""},
+  };
+  for (const auto& c : cases) {
+    Put(std::string("Sprites/") + c.name + ".png", c.bytes);
+    const engine::Vector2 size = engine::Renderer::TextureSize(std::string("Sprites/") + c.name);
+    EXPECT_EQ(size.x, 0.0f) << c.name;
+    EXPECT_EQ(size.y, 0.0f) << c.name;
+  }
+  EXPECT_EQ(engine::Renderer::TextureSize("Sprites/Missing").x, 0.0f);
+  EXPECT_EQ(engine::TextureFiles::ResolvePath("../../etc/passwd"), "");
+  EXPECT_EQ(engine::Renderer::TextureSize("/etc/passwd").x, 0.0f);
 }

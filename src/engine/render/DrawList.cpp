@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureFiles.h"
 
 namespace engine {
 
@@ -170,8 +171,14 @@ TextLayout Renderer::MeasureText(std::string_view text, const TextStyle& style, 
 
 Vector2 Renderer::TextureSize(const std::string& texture) {
   Engine* e = Engine::TryCurrent();
-  if (e && e->renderBackend()) return e->renderBackend()->TextureSize(texture);
-  return {};
+  if (!e) return {};
+  if (e->renderBackend()) return e->renderBackend()->TextureSize(texture);
+  auto& known = e->Get<Renderer>().fileSizes_;
+  if (auto it = known.find(texture); it != known.end()) return it->second;
+  const std::string path = TextureFiles::ResolvePath(texture);
+  const Vector2 size = path.empty() ? Vector2{} : TextureFiles::ReadPngSize(path).value_or(Vector2{});
+  known.emplace(texture, size);
+  return size;
 }
 
 }  // namespace engine

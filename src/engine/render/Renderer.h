@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -23,6 +25,7 @@ class Renderer {
   const DrawList& lastFrame() const { return list_; }
   void BuildFrame();
   static TextLayout MeasureText(std::string_view text, const TextStyle& style, float maxWidth);
+  // The backend's size of a texture; without one, the size in its file's header (kept per name).
   static Vector2 TextureSize(const std::string& texture);
 
  private:
@@ -30,6 +33,7 @@ class Renderer {
   int hook_ = 0;
   std::vector<DrawSource*> sources_;
   DrawList list_;
+  std::unordered_map<std::string, Vector2> fileSizes_;
 };
 
 }  // namespace engine

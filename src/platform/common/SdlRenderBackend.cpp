@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/Log.h"
-#include "engine/bundles/BuiltInBundleLoaders.h"
+#include "engine/render/TextureFiles.h"
 #include "platform/common/SdlText.h"
 
 namespace platform {
@@ -242,31 +240,8 @@ void SdlRenderBackend::SetClearColor(engine::Color color) {
   impl_->clearColor = color;
 }
 
-std::string SdlRenderBackend::ResourcesFolder() {
-  const char* env = std::getenv("DRAVONQUIL_ASSETS");
-  std::string assets = env && *env ? env : DRAVONQUIL_SOURCE_DIR "/assets";
-  return assets + "/Resources";
-}
-
 std::string SdlRenderBackend::ResolveTexturePath(const std::string& texture) {
-  namespace fs = std::filesystem;
-  if (texture.empty() || texture.find('\\') != std::string::npos || texture.find('\0') != std::string::npos) return {};
-  fs::path rel(texture);
-  // The one absolute kind allowed: pictures the bundle loader wrote to its cache.
-  if (rel.is_absolute() && engine::BundleSpriteCache::Owns(texture)) {
-    std::error_code ec;
-    return fs::is_regular_file(rel, ec) ? texture : std::string();
-  }
-  if (rel.is_absolute() || rel.has_root_name()) return {};
-  for (const auto& part : rel) {
-    if (part == "..") return {};
-  }
-  fs::path base = fs::path(ResourcesFolder()) / rel;
-  std::error_code ec;
-  for (const fs::path& candidate : {base, fs::path(base.string() + ".png")}) {
-    if (fs::is_regular_file(candidate, ec)) return candidate.string();
-  }
-  return {};
+  return engine::TextureFiles::ResolvePath(texture);
 }
 
 engine::Vector2 SdlRenderBackend::TextureSize(const std::string& texture) {

@@ -32,9 +32,6 @@ class SdlRenderBackend : public engine::RenderBackend {
   void SetClearColor(engine::Color color);
   SDL_Renderer* renderer() const;
 
-  // The folder resource paths are read from: $DRAVONQUIL_ASSETS/Resources, else the source
-  // tree's assets/Resources.
-  static std::string ResourcesFolder();
   // The file for a resource path, or empty when the path leaves the folder or no file exists. An
   // absolute path is accepted only for a picture in the bundle sprite cache.
   static std::string ResolveTexturePath(const std::string& texture);
