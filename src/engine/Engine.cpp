@@ -250,6 +250,9 @@ float Time::unscaledDeltaTime() {
 double Time::realtimeSinceStartup() {
   return Engine::Current().RealNow();
 }
+double Time::transferTime() {
+  return Engine::Current().TransferNow();
+}
 double Time::timeSinceLevelLoad() {
   auto& t = Engine::Current().time();
   return t.time - t.levelLoadTime;

@@ -78,6 +78,11 @@ class Engine {
   TimeState& time() { return time_; }
   const Clock& clock() const { return clock_; }
   double RealNow() const { return clock_.Now() - time_.startRealTime; }
+  // The clock outside transfers (downloads, web requests) time out on: the frame loop's clock
+  // unless the host gives one that follows the machine's, so a headless run that steps faster
+  // than real time does not give up on a transfer that is still in time.
+  void SetTransferClock(const Clock* clock) { transferClock_ = clock; }
+  double TransferNow() const { return (transferClock_ ? *transferClock_ : clock_).Now(); }
   SceneManager& scenes() { return *scenes_; }
   ScreenState& screen() { return screen_; }
 
@@ -145,6 +150,7 @@ class Engine {
   };
 
   Clock& clock_;
+  const Clock* transferClock_ = nullptr;
   TimeState time_;
   ScreenState screen_;
   std::unique_ptr<SceneManager> scenes_;

@@ -12,6 +12,7 @@ class Time {
   static double unscaledTime();          // real time at the start of this frame, since start-up
   static float unscaledDeltaTime();      // real seconds of this frame
   static double realtimeSinceStartup();  // real time now, since start-up
+  static double transferTime();          // seconds on the clock outside transfers time out on
   static double timeSinceLevelLoad();    // game time since the last scene load
   static float smoothDeltaTime();
   static float timeScale();

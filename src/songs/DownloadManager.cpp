@@ -250,7 +250,7 @@ void DownloadManager::Start(std::unique_ptr<Download> download) {
   Download& d = *download;
   downloads_.push_back(std::move(download));
   GameSystem::Log("download start:" + d.url, LogLevel::Debug);
-  d.lastChange = engine::Time::realtimeSinceStartup();
+  d.lastChange = engine::Time::transferTime();
   d.startTime = d.lastChange;
   if (d.targetPath.empty()) {
     Finish(d, false, "no target file");
@@ -310,7 +310,7 @@ void DownloadManager::Poll(Download& d) {
     }
   }
   if (d.finished) return;
-  const double now = engine::Time::realtimeSinceStartup();
+  const double now = engine::Time::transferTime();
   const double limit = LimitSeconds(d);
   if (now - d.startTime >= limit && !d.request->isDone()) {
     d.request->Abort();

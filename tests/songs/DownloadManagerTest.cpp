@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
@@ -191,6 +192,31 @@ TEST_F(DownloadTest, StalledDownloadFailsAfterTenSecondsOfRealTimeEvenAtTimeScal
   for (int i = 0; i < 30; ++i) host->Step();
   EXPECT_FALSE(engine::Files::Exists(target));
   engine::Time::SetTimeScale(1.0f);
+}
+
+// A run stepping far faster than real time (the headless executable) times transfers on the
+// machine's clock: a download paused for a moment of real time is not a stall, however many
+// virtual seconds the frames counted meanwhile.
+TEST_F(DownloadTest, TransfersOnTheMachineClockOutlastAFastVirtualClock) {
+  const std::string body = PaddedChartBytes(100000);
+  server.ServePaced("/paused.mid", body, {40000});
+  engine::SteadyClock machine;
+  host->engine().SetTransferClock(&machine);
+  std::vector<float> seen;
+  std::optional<bool> done;
+  const std::string target = *DownloadManager::GetDataPath("paused");
+  DownloadManager::DownloadFile(
+      server.Url("/paused.mid"), target, [&](float p) { seen.push_back(p); }, [&](bool ok) { done = ok; });
+  ASSERT_TRUE(Wait([&] { return !seen.empty() && seen.back() >= 0.4f; }));
+  for (int i = 0; i < 4; ++i) {
+    host->AdvanceRealTime(10.0);
+    host->Step();
+  }
+  EXPECT_FALSE(done.has_value());
+  server.Release();
+  ASSERT_TRUE(Wait([&] { return done.has_value(); }));
+  EXPECT_TRUE(*done);
+  host->engine().SetTransferClock(nullptr);
 }
 
 TEST_F(DownloadTest, ProgressingDownloadIsNeverStoppedByTheWatchdog) {

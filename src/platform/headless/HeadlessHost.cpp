@@ -23,6 +23,7 @@ HeadlessHost::HeadlessHost(const Options& options)
   engine_ = std::make_unique<engine::Engine>(clock_);
   SetScreenSize(options.screenWidth, options.screenHeight);
   engine_->SetDrawWithoutBackend(options.drawWithoutRenderer);
+  if (options.transfersOnMachineClock) engine_->SetTransferClock(&machineClock_);
   engine_->Get<engine::Input>();
   engine::Application::SetBackend(&application_);
   // Audio opens on first use; the virtual device consumes samples with the frame loop's real time.

@@ -30,6 +30,10 @@ class HeadlessHost {
     // Builds the draw list on frames with no renderer attached, for tests that read it; a run that
     // takes no picture saves the work.
     bool drawWithoutRenderer = true;
+    // Downloads and web requests time out on the machine's clock instead of the virtual one: a
+    // run stepping faster than real time must not give up on a transfer that is still in time.
+    // Tests keep the virtual clock, so they can stall a transfer by advancing it.
+    bool transfersOnMachineClock = false;
   };
 
   // How long a frame waits for its worker jobs before it goes on without them (and says so).
@@ -99,6 +103,7 @@ class HeadlessHost {
 
  private:
   engine::ManualClock clock_;
+  engine::SteadyClock machineClock_;
   engine::Log::Capture log_;
   std::unique_ptr<engine::Engine> engine_;
   double deltaTime_;
