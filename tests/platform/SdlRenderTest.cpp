@@ -196,3 +196,54 @@ TEST(HeadlessScreenshots, TextDrawsInItsColourInsideItsBox) {
   EXPECT_EQ(outside, 0) << "wrapped inside the 150 px box";
   engine::Renderer::Instance().RemoveSource(&source);
 }
+
+// A full-screen picture drawn at its own size lands pixel for pixel, mirrored when flipped: the
+// software renderer's triangles once sheared a picture this large into two offset halves.
+TEST(HeadlessScreenshots, AFullScreenPictureLandsPixelForPixelAndFlips) {
+  const std::string path = platform::SdlRenderBackend::ResolveTexturePath("Sprites/UI/Splash");
+  ASSERT_NE(path, "");
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr) << IMG_GetError();
+  SDL_Surface* file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(file->w, 1080);
+  ASSERT_EQ(file->h, 1920);
+  auto filePixel = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(file->pixels) + y * file->pitch + x * 4;
+    return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+  };
+
+  struct Case {
+    bool flipX, flipY;
+  };
+  for (Case c : {Case{false, false}, Case{true, false}, Case{false, true}}) {
+    platform::HeadlessHost::Options options;
+    options.screenWidth = 1080;
+    options.screenHeight = 1920;
+    platform::HeadlessHost host(options);
+    host.AttachRenderer();
+    MakeCamera(Color::Black());
+    // 1920 px over the camera's 10 units: 192 px a unit covers the screen at the picture's size.
+    auto* go = GameObject::Create("Splash");
+    auto* sr = go->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = engine::Sprite::Create("Sprites/UI/Splash", {}, {0.5f, 0.5f}, 192.0f);
+    sr->flipX = c.flipX;
+    sr->flipY = c.flipY;
+    host.Step(2);
+    ASSERT_TRUE(host.Screenshot(TempFile("splash-full.png").string()));
+
+    int same = 0, samples = 0;
+    for (int y = 7; y < 1920; y += 61) {
+      for (int x = 5; x < 1080; x += 37) {
+        // The canvas counts rows from the bottom, the file from the top.
+        const int fx = c.flipX ? 1079 - x : x, fy = c.flipY ? y : 1919 - y;
+        same += Near(host.renderer()->PixelAt(x, y), filePixel(fx, fy), 0.04f) ? 1 : 0;
+        ++samples;
+      }
+    }
+    EXPECT_GE(same, samples * 98 / 100) << "flipX " << c.flipX << " flipY " << c.flipY << ": " << same << " of "
+                                        << samples << " pixels match the picture";
+  }
+  SDL_FreeSurface(file);
+}

@@ -173,6 +173,46 @@ struct SdlRenderBackend::Impl {
     return true;
   }
 
+  // A whole, unrotated picture (or a part of one) of one tint: copied as a rectangle. The software
+  // renderer's triangles lose precision on large pictures and shear the two halves apart.
+  SDL_Rect copySource{};
+  SDL_FRect copyTarget{};
+  SDL_RendererFlip copyFlip = SDL_FLIP_NONE;
+  bool CopyIfRect(const engine::DrawList& list, const engine::DrawItem& item, const TextureEntry& texture,
+                  int outputHeight) {
+    if (!texture.texture || !FillIfRect(list, item, outputHeight)) return false;
+    const engine::Vertex* v = &list.vertices[static_cast<size_t>(list.indices[static_cast<size_t>(item.firstIndex)])];
+    // The picture's corners must follow the rectangle's (no quarter turn) and stay inside it (no tiling).
+    bool aligned = v[0].uv.y == v[1].uv.y && v[1].uv.x == v[2].uv.x && v[2].uv.y == v[3].uv.y && v[3].uv.x == v[0].uv.x;
+    if (!aligned || v[0].uv.x == v[2].uv.x || v[0].uv.y == v[2].uv.y) return false;
+    for (int k = 0; k < 4; ++k) {
+      if (v[k].uv.x < 0.0f || v[k].uv.x > 1.0f || v[k].uv.y < 0.0f || v[k].uv.y > 1.0f) return false;
+    }
+    // Which corner is leftmost and topmost on screen decides the flips.
+    const bool leftFirst = v[0].position.x < v[2].position.x;
+    const bool topFirst = v[0].position.y > v[2].position.y;
+    const engine::Vertex& left = leftFirst ? v[0] : v[2];
+    const engine::Vertex& right = leftFirst ? v[2] : v[0];
+    const engine::Vertex& top = topFirst ? v[0] : v[2];
+    const engine::Vertex& bottom = topFirst ? v[2] : v[0];
+    const bool flipX = left.uv.x > right.uv.x;
+    const bool flipY = top.uv.y > bottom.uv.y;
+    const float u0 = std::min(left.uv.x, right.uv.x), u1 = std::max(left.uv.x, right.uv.x);
+    const float t0 = std::min(top.uv.y, bottom.uv.y), t1 = std::max(top.uv.y, bottom.uv.y);
+    const int sx0 = static_cast<int>(std::lround(u0 * texture.width));
+    const int sx1 = static_cast<int>(std::lround(u1 * texture.width));
+    const int sy0 = static_cast<int>(std::lround(t0 * texture.height));
+    const int sy1 = static_cast<int>(std::lround(t1 * texture.height));
+    if (sx1 <= sx0 || sy1 <= sy0) return false;
+    copySource = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    // Whole pixels from rounded edges, so neighbouring pieces of one picture meet without a gap.
+    const float tx0 = std::round(fillRect.x), ty0 = std::round(fillRect.y);
+    copyTarget = {tx0, ty0, std::round(fillRect.x + fillRect.w) - tx0, std::round(fillRect.y + fillRect.h) - ty0};
+    if (copyTarget.w <= 0.0f || copyTarget.h <= 0.0f) return false;
+    copyFlip = static_cast<SDL_RendererFlip>((flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0));
+    return true;
+  }
+
   void SetClip(const engine::DrawItem& item, int outputHeight) {
     if (!item.clip) {
       SDL_RenderSetClipRect(renderer, nullptr);
@@ -308,7 +348,18 @@ void SdlRenderBackend::Render(const engine::DrawList& list) {
     }
     SDL_Texture* texture = nullptr;
     if (!item.texture.empty()) {
-      texture = m.Texture(item.texture).texture;
+      const Impl::TextureEntry& entry = m.Texture(item.texture);
+      if (m.CopyIfRect(list, item, entry, outH)) {
+        applyClip(item);
+        SDL_SetTextureColorMod(entry.texture, m.fillColor.r, m.fillColor.g, m.fillColor.b);
+        SDL_SetTextureAlphaMod(entry.texture, m.fillColor.a);
+        SDL_RenderCopyExF(r, entry.texture, &m.copySource, &m.copyTarget, 0.0, nullptr, m.copyFlip);
+        SDL_SetTextureColorMod(entry.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(entry.texture, 255);
+        ++i;
+        continue;
+      }
+      texture = entry.texture;
       if (!texture) texture = m.Placeholder();
     }
     // Neighbours with the same texture and clip go down in one call.
