@@ -211,7 +211,7 @@ std::string SongPath(const std::string& name) {
   return std::string(DRAVONQUIL_SOURCE_DIR) + "/assets/StreamingAssets/" + name;
 }
 
-TEST(AudioClipTest, AStreamedMp3IsReadyAfterItsFirstPieceWithItsWholeLengthAndEndsAsAWholeDecode) {
+TEST(AudioClipTest, AStreamedMp3IsReadyAfterItsFirstPieceAndDecodesTheRestOnceFirstPlayed) {
   for (const std::string& path :
        {FixturePath("tone440_mono_44k.mp3"), FixturePath("tone1k_stereo_48k.mp3"), SongPath("MaryLamb_WexoCats.mp3")}) {
     SCOPED_TRACE(path);
@@ -235,6 +235,15 @@ TEST(AudioClipTest, AStreamedMp3IsReadyAfterItsFirstPieceWithItsWholeLengthAndEn
     if (whole->length() > 10.0) {
       EXPECT_LT(pcm->fill->ready.load(), clip->samples() / 10) << "a song plays before most of it is decoded";
     }
+    // Loaded but never played (a song waiting on the home screen): the rest waits.
+    const std::int64_t firstPiece = pcm->fill->ready.load();
+    host.Step(30);
+    EXPECT_EQ(pcm->fill->ready.load(), firstPiece);
+    // Played, even muted, it decodes to the end.
+    auto* source = engine::GameObject::Create("Song")->AddComponent<engine::AudioSource>();
+    source->SetClip(clip);
+    source->SetMute(true);
+    source->Play();
     ASSERT_TRUE(
         testsupport::StepUntilWorkersDone(host, [&] { return pcm->fill->ready.load() >= pcm->playableFrames(); }));
     EXPECT_EQ(pcm->fill->ready.load(), whole->samples());

@@ -55,9 +55,10 @@ struct StreamJob {
 };
 
 // The first piece is some 0.4 s of a song, so play starts soon; later pieces are some 1.7 s, two
-// milliseconds of a worker's time, a hundred times what a 60 Hz frame plays. A song is decoded
-// within a second of play and steady play sends no more jobs (each costs the frame loop a few
-// allocations).
+// milliseconds of a worker's time, a hundred times what a 60 Hz frame plays. The rest waits until
+// a voice first plays the clip (a song loaded for the home screen may never be played, and its
+// decode would cost the start-up most of its time); from then the song is decoded within a
+// second and steady play sends no more jobs (each costs the frame loop a few allocations).
 constexpr std::int64_t kFirstPieceFrames = 16 * 1152;
 constexpr std::int64_t kPieceFrames = 64 * 1152;
 
@@ -82,6 +83,16 @@ void ContinueStream(AudioSystem& audio, std::shared_ptr<StreamJob> job) {
   }
   // Nobody holds the samples any more (the clip was dropped or unloaded): nothing to decode for.
   if (stream.pcm().use_count() == 1) return;
+  if (!fill.played.load(std::memory_order_relaxed)) {
+    audio.EachFrameUntil([&audio, job = std::move(job)]() mutable {
+      const std::shared_ptr<AudioPcm>& pcm = job->stream->pcm();
+      if (pcm.use_count() == 1) return true;
+      if (!pcm->fill->played.load(std::memory_order_relaxed)) return false;
+      ContinueStream(audio, std::move(job));
+      return true;
+    });
+    return;
+  }
   audio.RunWorker([&audio, job = std::move(job)](const std::atomic<bool>& cancel) mutable {
     if (cancel.load()) return;
     job->stream->DecodeMore(kPieceFrames);

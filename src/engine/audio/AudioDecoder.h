@@ -17,11 +17,34 @@ struct PcmFill {
   std::atomic<std::int64_t> ready{0};  // frames written so far
   std::atomic<std::int64_t> end{0};    // where the clip ends: its length, or where the decode failed
   std::atomic<bool> starved{false};    // the mixer reached frames that were not there yet
+  std::atomic<bool> played{false};     // a voice has mixed some of it: the rest is wanted now
 };
+
+// Leaves new elements uninitialised: a song's samples are sized before the decode writes them,
+// and zeroing tens of megabytes first doubles the memory traffic of a load.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PcmSamples = std::vector<float, UninitialisedAllocator<float>>;
 
 // Decoded audio: interleaved float samples in -1..1 at the file's own rate and channel count.
 struct AudioPcm {
-  std::vector<float> samples;
+  PcmSamples samples;
   int channels = 0;
   int sampleRate = 0;
   // Set while the samples are still being decoded; null for a clip decoded whole.

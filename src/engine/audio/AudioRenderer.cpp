@@ -248,6 +248,7 @@ bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool
   // A clip still being decoded holds its samples up to `ready`; past it the voice plays silence
   // rather than wait for the decoder.
   const std::int64_t ready = pcm.fill ? std::min(length, pcm.fill->ready.load(std::memory_order_acquire)) : length;
+  if (pcm.fill && frames > 0) pcm.fill->played.store(true, std::memory_order_relaxed);
   const int inCh = pcm.channels;
   const int outCh = format_.channels;
   const float* data = pcm.samples.data();

@@ -241,6 +241,14 @@ void AudioSystem::PostToFrameLoop(std::function<void()> work) {
 void AudioSystem::FrameStart() {
   renderer_.DrainRetired();
   ForgetFinishedWorkers();
+  if (!frameChecks_.empty()) {
+    // A check may add another; those run from the next frame.
+    std::vector<std::function<bool()>> checks = std::move(frameChecks_);
+    frameChecks_.clear();
+    for (auto& check : checks) {
+      if (!check()) frameChecks_.push_back(std::move(check));
+    }
+  }
   double now = engine_.time().unscaledTime;
   double realDelta = std::max(0.0, now - lastFrameTime_);
   lastFrameTime_ = now;

@@ -68,6 +68,8 @@ class AudioSystem {
   void RunWorker(std::function<void(const std::atomic<bool>& cancel)> work);
   // Whether a job is still counted (a finished one counts until the next frame start).
   bool HasWorkers() const { return !workers_.empty(); }
+  // Frame loop only: runs check at the start of every frame until it returns true.
+  void EachFrameUntil(std::function<bool()> check) { frameChecks_.push_back(std::move(check)); }
 
   // Used by AudioSource.
   int RegisterSource(AudioSource* source);
@@ -108,6 +110,7 @@ class AudioSystem {
   double lastFrameTime_ = 0.0;
   std::shared_ptr<WorkerShare> workerShare_;
   std::vector<std::shared_ptr<const std::atomic<bool>>> workers_;  // each job's done flag
+  std::vector<std::function<bool()>> frameChecks_;
   int hook_ = 0;
 };
 
