@@ -14,11 +14,15 @@
 #include "engine/Log.h"
 #include "engine/io/Files.h"
 #include "run/GameplaySceneManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/kit/Ads.h"
+#include "services/kit/AdsData.h"
 #include "shell/StatesManager.h"
 #include "songs/SongManager.h"
 #include "track/EatableGenerator2.h"
 #include "track/chart/HelperNoteFormat.h"
 #include "track/chart/Wexo_MidiLoader.h"
+#include "ui/localization/LocalizationManager.h"
 
 std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   nlohmann::ordered_json report;
@@ -34,8 +38,30 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
     for (const RoadLog::Entry& e : entries) list.push_back({{key, e.name}, {"realSeconds", e.realSeconds}});
     return list;
   };
-  if (!RoadLog::states->empty()) report["stateTimes"] = timed(RoadLog::states.value(), "state");
+  if (!RoadLog::states->empty()) {
+    report["stateTimes"] = timed(RoadLog::states.value(), "state");
+    // The process's CPU time as each state began: the machine's own, as the total real time is.
+    nlohmann::ordered_json cpu = nlohmann::ordered_json::array();
+    for (const RoadLog::Entry& e : RoadLog::states.value())
+      cpu.push_back({{"state", e.name}, {"cpuSeconds", e.cpuSeconds}});
+    report["stateCpuSeconds"] = cpu;
+  }
   report["screens"] = timed(RoadLog::Screens(), "screen");
+  report["checkpoints"] = timed(RoadLog::checkpoints.value(), "checkpoint");
+  report["deepLinks"] = timed(RoadLog::deepLinks.value(), "screen");
+  report["openAds"] = timed(RoadLog::openAds.value(), "event");
+  // The launch services as the player met them.
+  const auto& sent = AnalyticsManager::sentCounts();
+  const auto count = [&sent](const char* name) {
+    auto it = sent.find(name);
+    return it == sent.end() ? 0 : it->second;
+  };
+  report["consentFormsShown"] = count("cmp_popup_show");
+  // Full-screen advertisements of this launch: shown to the end, and asked for but not shown.
+  ZvkGDK::AdsData& ads = ZvkGDK::Ads::localData();
+  report["adsShown"] = {{"interstitial", ads.interstitial.success}, {"rewarded", ads.reward.success}};
+  report["adsFailed"] = {{"interstitial", ads.interstitial.failed}, {"rewarded", ads.reward.failed}};
+  report["language"] = ToText(LocalizationManager::GetCurrentLanguage());
   if (SongRef song = SongManager::GetCurrentSong()) report["songId"] = song->id;
   // The catalogue as the song list shows it, after song control.
   nlohmann::ordered_json songs = nlohmann::ordered_json::array();

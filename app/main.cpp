@@ -14,11 +14,16 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/services/AdNetworkService.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Paths.h"
 #include "engine/system/Random.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdk/FileRemoteConfigService.h"
+#include "platform/sdk/StandInAdNetwork.h"
+#include "platform/sdk/StandInAppOpenAds.h"
+#include "platform/sdk/StandInAttribution.h"
+#include "platform/sdk/StandInConsentService.h"
 #include "platform/sdl/SdlHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
@@ -92,13 +97,45 @@ bool CheckRemoteConfigFile(const std::string& file) {
 // The options that shape the game itself; its state lives in the engine, so this follows the host.
 constexpr std::uint64_t kHeadlessSeed = 1;
 
-void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService& remoteConfig) {
+// The phone's launch services as the desktop stands them in: consent, app-open advertisements,
+// attribution (with the command line's deep link), the advertising id and the country look-up.
+// Their settings come from the remote-configuration file's stand-in sections and the stored
+// preferences. They outlive the host, whose engine holds them.
+struct LaunchServices {
+  // autoAnswer: the consent form and the advertisements answer by themselves (headless runs).
+  LaunchServices(const AppOptions& options, bool autoAnswer) : consent(autoAnswer), openAds(autoAnswer) {
+    consent.settings().LoadFile(options.remoteConfig);
+    openAds.settings().LoadFile(options.remoteConfig);
+    attribution.settings().LoadFile(options.remoteConfig);
+    advertisingId.settings().LoadFile(options.remoteConfig);
+    country.settings().LoadFile(options.remoteConfig);
+    attribution.SetDeepLink(options.deeplink);
+  }
+
+  void Install() {
+    engine::ConsentService::SetBackend(&consent);
+    engine::AppOpenAdService::SetBackend(&openAds);
+    engine::AttributionService::SetBackend(&attribution);
+    engine::AdvertisingIdService::SetBackend(&advertisingId);
+    country.Install();
+    attribution.Start();
+  }
+
+  platform::StandInConsentService consent;
+  platform::StandInAppOpenAds openAds;
+  platform::StandInAttribution attribution;
+  platform::StandInAdvertisingId advertisingId;
+  platform::StandInCountryLookup country;
+};
+
+void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService& remoteConfig,
+                   LaunchServices& services) {
   // The headless demo tells the road it plays: every state and every screen on the way.
   RoadLog::Start(options.headless && options.autoplay);
   engine::RemoteConfigService::SetBackend(&remoteConfig);
+  // The deep link comes as the attribution service's data, during loading.
+  services.Install();
   GameplayRig::requestedSongId = options.songId;
-  // Served when the menu is reached, as a link that arrived during loading is.
-  if (auto screen = ParseDeeplinkScreen(options.deeplink)) DeepLinkManager::PendingNavigation = *screen;
   const bool autoplay = options.autoplay;
   SetMainSceneExtras([autoplay] {
     EatenNoteTally::AttachToRun();
@@ -115,8 +152,14 @@ int RunHeadless(const AppOptions& options) {
   }
   // Loads finish on a frame that does not depend on the machine, so a run repeats exactly.
   hostOptions.waitForWorkers = true;
+  // Nothing reads a draw list no screenshot asks for; downloads judge stalls on the machine's clock.
+  hostOptions.drawWithoutRenderer = false;
+  hostOptions.transfersOnMachineClock = true;
   // Outlives the host, whose engine holds it.
   platform::FileRemoteConfigService remoteConfig(options.remoteConfig);
+  // Headless, an ad closes itself when its countdown ends.
+  platform::StandInAdNetwork adNetwork(platform::StandInAdNetwork::FromRemoteConfigFile(options.remoteConfig), true);
+  LaunchServices services(options, true);
   platform::HeadlessHost host(hostOptions);
   auto started = std::chrono::steady_clock::now();
 
@@ -125,7 +168,8 @@ int RunHeadless(const AppOptions& options) {
     host.AttachRenderer();
     if (options.screenshotFrame) host.ScreenshotAtFrame(options.screenshotFile, *options.screenshotFrame);
   }
-  ConfigureGame(options, remoteConfig);
+  ConfigureGame(options, remoteConfig, services);
+  engine::AdNetworkService::SetBackend(&adNetwork);
   // A headless run repeats exactly: its random draws (bonus-coin patterns, say) follow one seed.
   engine::Random::SetSeed(kHeadlessSeed);
   host.engine().scenes().LoadScene(kStartSceneName);
@@ -159,7 +203,9 @@ int RunHeadless(const AppOptions& options) {
 
   RunTotals totals;
   totals.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) return kExitFailed;
+  const bool reported = options.reportFile.empty() || WriteReport(options.reportFile, host.engine(), totals);
+  RoadLog::Stop();
+  if (!reported) return kExitFailed;
   std::printf("dravonquil: ran %lld frames, %.2f s of game time in %.3f s\n", static_cast<long long>(time.frameCount),
               time.time, totals.realSeconds);
   GameplayRig::FinishSongLoad([&host] { host.Step(); });
@@ -173,13 +219,16 @@ int RunHeadless(const AppOptions& options) {
 // Runs in a window; nothing (and a message) when no window can be made, so the caller falls back.
 std::optional<int> RunWindow(const AppOptions& options) {
   platform::FileRemoteConfigService remoteConfig(options.remoteConfig);
+  platform::StandInAdNetwork adNetwork(platform::StandInAdNetwork::FromRemoteConfigFile(options.remoteConfig));
+  LaunchServices services(options, false);
   platform::SdlHost host;
   if (!host.Open()) {
     std::printf("dravonquil: cannot open a window; running headless instead\n");
     return std::nullopt;
   }
   auto started = std::chrono::steady_clock::now();
-  ConfigureGame(options, remoteConfig);
+  ConfigureGame(options, remoteConfig, services);
+  engine::AdNetworkService::SetBackend(&adNetwork);
   host.engine().scenes().LoadScene(kStartSceneName);
   auto& time = host.engine().time();
   bool shotWritten = false;
@@ -201,6 +250,7 @@ std::optional<int> RunWindow(const AppOptions& options) {
   RunTotals totals;
   totals.realSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!options.reportFile.empty() && !WriteReport(options.reportFile, host.engine(), totals)) rc = kExitFailed;
+  RoadLog::Stop();
   return rc;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Shared.h"
+#include "shell/LogLevel.h"
 #include "shell/StatesManager.h"
 
 // What a rewarded advertisement pays for; `none` for interstitials. Both spellings of the slot
@@ -37,9 +40,11 @@ enum class RewardType {
 // The member name analytics reports ("song_revive"); "none" for an unknown value.
 std::string ToText(RewardType type);
 
-// The ad gateway. No ad network is attached yet: interstitials and rewarded videos answer false
-// on the next frame (the tester setting `RemoveRewardAds` grants rewards without a video) and no
-// banner shows; the capping clock and the banner rule are kept for when one is.
+// The game's gateway to advertising: applies the game's rules (tester switches, capping since the
+// last ad, since the song started or the menu screen opened, the gap after an app-open ad, the
+// banner per game state) and asks the kit's ad layer to show. Without an ad network (the kit has no
+// ad adapter yet) interstitials and rewarded videos answer false on the next frame (the tester
+// setting `RemoveRewardAds` still grants rewards) and no banner shows.
 class AdsManager {
  public:
   // The ad network's standard banner, in points.
@@ -50,6 +55,32 @@ class AdsManager {
   static constexpr BannerSize BANNER_SIZE{320, 50};
   // Seconds after an app-open advertisement in which no interstitial shows.
   static constexpr float MinimalCapping = 3.0f;
+  static constexpr const char* MEDIATION_NETWORK = "ironsource";
+
+  // What the gateway needs of the layers above it; the game's wiring registers these. Unset, the
+  // popups are not shown and the song gate reads the state machine's audio time.
+  struct Hooks {
+    // The song player's played time of the current run, in audio seconds.
+    std::function<double()> songPlayedTime;
+    // The loading popup with a translation key, and hiding it.
+    std::function<void(const std::string&)> showLoading;
+    std::function<void()> hideLoading;
+    // The error popup with a title and a message key.
+    std::function<void(const std::string&, const std::string&)> showError;
+  };
+
+  // Wires the listeners: the banner click, and stopping a rewarded or interstitial request that is
+  // still waiting for an ad when the game state changes (its screen went away). Runs once per
+  // game; the first request runs it too.
+  static void Initialize();
+  // Stops a request that is still waiting for an ad (the screen that asked is closing); it ends
+  // with false. Nothing happens once the ad is on screen.
+  static void CancelWaitingAd();
+  // The interstitial gate alone (tester switch, capping, song or menu time).
+  static bool CheckInterstitialCondition(bool isResult);
+  static void ShowBannerAds();
+  static void HideBannerAds(bool forceHide = false);
+  static void SetCustomKey(const std::string& key, const std::string& value);
 
   // Stamps the screen-open time from which menu interstitials wait their capping.
   static void ResetLastFsImpressionFromScreen();
@@ -78,11 +109,11 @@ class AdsManager {
   static void StartLoadingAd(const std::string& rewardId);
   static void FinishLoadingAd(const std::string& rewardId);
 
-  // An advertisement is on screen now.
+  // An advertisement is in progress now (from its request to its result).
   static bool isShowingAd();
   // A banner is on screen now.
-  static bool IsBannerAdVisible() { return bannerVisible_; }
-  static bool IsBannerAdsShown() { return bannerVisible_; }
+  static bool IsBannerAdVisible();
+  static bool IsBannerAdsShown() { return IsBannerAdVisible(); }
   // Applies the banner rule for a new game state (the UI hub calls it on every change).
   static void BannerAdsOnGamestate(StatesManager::GameState state);
   // What the banner rule last decided: true show, false hide; unset while it never decided.
@@ -107,6 +138,12 @@ class AdsManager {
     bool InterstitialAdActive = false;
     bool RewardVideoAdActive = false;
     bool noNetworkLogged_ = false;
+    bool initialized_ = false;
+    // The game state the latest ad request was made in: leaving it cancels a request still
+    // waiting, entering it (the screen asking as its state begins) does not.
+    std::optional<StatesManager::GameState> requestState_;
+    LogLevel _warningLevel = LogLevel::Error;
+    Hooks hooks;
     RewardType currentReward_{};
     std::string rewardItemId_;
     engine::Event<> OnAdOpen;
@@ -114,6 +151,8 @@ class AdsManager {
     engine::Event<std::string> OnAdLoadingStart;
     engine::Event<std::string> OnAdLoadingFinish;
     engine::Event<bool, BannerSize> OnBannerAdsShow;
+    engine::Event<> BannerAdsClick;
+    engine::Event<> BannerAdsShow;
   };
 
  public:
@@ -129,6 +168,11 @@ class AdsManager {
   // An interstitial or a rewarded video is in progress, from its request to its result.
   static constexpr engine::Shared<&State::InterstitialAdActive> InterstitialAdActive{};
   static constexpr engine::Shared<&State::RewardVideoAdActive> RewardVideoAdActive{};
+  // The ad network reported a click on the banner.
+  static constexpr engine::Shared<&State::BannerAdsClick> BannerAdsClick{};
+  // For the analytics hub; nothing raises it.
+  static constexpr engine::Shared<&State::BannerAdsShow> BannerAdsShow{};
+  static constexpr engine::Shared<&State::hooks> hooks{};
   // When true the enabled banner shows in every game state.
   static constexpr engine::Shared<&State::ShowBannerAllScreens> ShowBannerAllScreens{};
 
@@ -140,6 +184,9 @@ class AdsManager {
   static constexpr engine::Shared<&State::bannerWanted_> bannerWanted_{};
   static constexpr engine::Shared<&State::bannerDecided_> bannerDecided_{};
   static constexpr engine::Shared<&State::noNetworkLogged_> noNetworkLogged_{};
+  static constexpr engine::Shared<&State::initialized_> initialized_{};
+  static constexpr engine::Shared<&State::requestState_> requestState_{};
+  static constexpr engine::Shared<&State::_warningLevel> _warningLevel{};
   static constexpr engine::Shared<&State::currentReward_> currentReward_{};
   static constexpr engine::Shared<&State::rewardItemId_> rewardItemId_{};
 
@@ -147,4 +194,10 @@ class AdsManager {
   // The remote banner switch and the launch count from which the banner may show.
   static constexpr engine::Shared<&State::BannerAdByConfig> BannerAdByConfig{};
   static constexpr engine::Shared<&State::BannerAdBySession> BannerAdBySession{};
+};
+
+// Passes the application's pause and resume on to the ad network.
+class ApplicationManager : public engine::Component {
+ public:
+  void OnApplicationPause(bool paused) override;
 };

@@ -143,6 +143,16 @@ void AnalyticsManager::LogForceUpdateEvent(const std::string& name, const std::m
   Count(name);
 }
 
+void AnalyticsManager::LogConsentEvent(const std::string& name) {
+  lastParams_[name] = {};
+  Count(name);
+}
+
+void AnalyticsManager::LogOpenAdsEvent(const std::string& name, const std::map<std::string, std::string>& params) {
+  lastParams_[name] = params;
+  Count(name);
+}
+
 void AnalyticsManager::JoinInternalTesting() {
   internalTester_ = true;
   GameSystem::Log("JoinInternalTesting", LogLevel::Debug);

@@ -109,6 +109,10 @@ class AnalyticsManager {
   static std::map<std::string, std::string> lastParams(const std::string& name);
   // The update prompt's events, sent with their parameters.
   static void LogForceUpdateEvent(const std::string& name, const std::map<std::string, std::string>& params);
+  // The consent flow's events ("cmp_popup_show", "cmp_popup_finish").
+  static void LogConsentEvent(const std::string& name);
+  // The app-open advertisement's events ("openads_...") and its revenue events, with their parameters.
+  static void LogOpenAdsEvent(const std::string& name, const std::map<std::string, std::string>& params = {});
   // Marks this user as an internal tester and sends "internal_testing".
   static void JoinInternalTesting();
   static bool internalTester() { return internalTester_; }

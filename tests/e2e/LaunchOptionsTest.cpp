@@ -47,6 +47,9 @@ TEST(LaunchOptions, DeeplinkScreenIsCheckedAndBecomesThePendingNavigation) {
   for (const auto& c : cases) {
     TempFolder dir;
     const std::string report = dir / "report.json";
+    // The link comes as attribution data, which opens only screens the player has reached.
+    std::filesystem::create_directories(dir / "data");
+    std::ofstream(dir / "data/preferences.json") << R"({"int": {"Tutorial_Songs": 1, "Tutorial_Skins": 1}})";
     // Long enough for the home step to serve the link.
     auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--autoplay", "--seconds", "6", "--data-dir", dir / "data",
                                               "--report", report, "--deeplink", c.screen});

@@ -32,8 +32,9 @@ RunResult PlayOnce() {
   auto json = testsupport::ReadJsonFile(report);
   EXPECT_TRUE(json) << run.output;
   RunResult out{json.value_or(nlohmann::json::object()), ReadBytes(shot)};
-  // The one value that is the machine's own.
+  // The values that are the machine's own.
   out.report.erase("realSeconds");
+  out.report.erase("stateCpuSeconds");
   return out;
 }
 

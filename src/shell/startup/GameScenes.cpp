@@ -20,6 +20,10 @@
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
 #include "engine/services/RemoteConfigService.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "run/BackgroundObjects.h"
 #include "run/CatCharacter.h"
 #include "run/CatScreenPercentage.h"
@@ -29,20 +33,29 @@
 #include "run/scene/MainScenePlacement.h"
 #include "run/screens/GameplayHud.h"
 #include "run/screens/ResultScreen.h"
+#include "services/IronSourceAdapter.h"
+#include "services/kit/ZvkGDK.h"
+#include "shell/AppOpenAdController.h"
+#include "shell/AudioSessionSetter.h"
+#include "shell/CMPWrapper.h"
 #include "shell/CameraAspect.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
 #include "shell/Holders.h"
+#include "shell/MuteSwitchDetector.h"
 #include "shell/RemoteConfig.h"
+#include "shell/SecurityManager.h"
 #include "shell/StatesManager.h"
 #include "shell/audio/AudioDeviceManager.h"
 #include "shell/screens/ForceUpdateController.h"
+#include "shell/startup/SplashScene.h"
 #include "songs/SongManager.h"
 #include "track/TrackRig.h"
 #include "track/VFXFloor.h"
 #include "ui/BackPressHandler.h"
 #include "ui/LoadingManager.h"
 #include "ui/PopupManager.h"
+#include "ui/PopupWidgets.h"
 #include "ui/TutorialUI.h"
 #include "ui/audio/GeneralSFXManager.h"
 #include "ui/audio/SoundManager.h"
@@ -53,6 +66,9 @@
 
 namespace {
 
+// The splash picture's own edge colour, for screens taller or wider than the picture.
+constexpr std::uint32_t kSplashColour = 0xFDC89A;
+
 struct ExtrasState {
   std::function<void()> extras;
 };
@@ -61,31 +77,47 @@ std::function<void()>& MainExtras() {
   return engine::StateOf<ExtrasState>().extras;
 }
 
-// Moves the game from the splash into the main scene. The full start-up sequence (remote
-// configuration, catalogue, services) grows around this step.
-class SplashStart : public engine::Component {
- public:
-  void Start() override {
-    GameSystem::LogCheckpoint("Splash.Start");
-    RemoteConfig::AddDefaults();
-    // The service stands ready whenever the platform attached one; without it the defaults answer.
-    if (engine::RemoteConfigService::HasBackend()) RemoteConfig::Initialize();
-    CurrencyManager::Initialize();
-    ThemeManager::Initialize();
-    AudioDeviceManager::Initialize();
-    engine::StartRoutine(this, Run());
-  }
+// The splash picture with the bar and its status line under it.
+void BuildSplashView(SplashScene& splash) {
+  auto* canvasObject = engine::GameObject::CreateWith<engine::RectTransform>("SplashCanvas", splash.gameObject());
+  canvasObject->AddComponent<engine::Canvas>();
+  canvasObject->AddComponent<engine::CanvasScaler>();
+  auto* background = popupkit::Stretched("Background", canvasObject)->gameObject();
+  background->AddComponent<engine::Image>()->SetColor(engine::Color::FromRgb(kSplashColour));
+  auto* picture = popupkit::Stretched("Splash", background)->gameObject();
+  auto* image = picture->AddComponent<engine::Image>();
+  image->SetSprite(popupkit::Sprite("UI/Splash"));
+  image->SetPreserveAspect(true);
+  splash.backgroundDefault = engine::Ref<engine::GameObject>(background);
+  auto* barRoot =
+      popupkit::Rect("SplashProgressBar", canvasObject, {0.5f, 0.1f}, {0.5f, 0.1f}, {0, 0}, {820, 60})->gameObject();
+  auto* bar = barRoot->AddComponent<SplashProgressBar>();
+  popupkit::Picture("Track", barRoot, "UI/ProgressTrack", {0, 0}, {820, 60});
+  engine::Image* fill = popupkit::Picture("Fill", barRoot, "UI/ProgressFill", {0, 0}, {820, 60});
+  fill->SetType(engine::Image::Type::Filled);
+  fill->SetFillMethod(engine::Image::FillMethod::Horizontal);
+  fill->SetFillOrigin(engine::Image::FillOrigin::Left);
+  fill->SetFillAmount(0.0f);
+  bar->progressImage = engine::Ref<engine::Image>(fill);
+  auto* statusObject = popupkit::Rect("Status", barRoot, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -70}, {900, 60})->gameObject();
+  auto* status = statusObject->AddComponent<engine::Text>();
+  status->SetAlignment(engine::TextAlign::Center);
+  status->SetColor(popupkit::kInk);
+  status->SetFontSize(36);
+  status->SetRaycastTarget(false);
+  bar->statusText = engine::Ref<engine::Text>(status);
+}
 
- private:
-  engine::Routine Run() {
-    // The shop loads its catalogue over its first frames, side by side with the song catalogue.
-    ShopManager::Create();
-    SongManager::Initialize();
-    co_await engine::WaitUntil([] { return SongManager::IsReady(); });
-    co_await engine::WaitUntil([] { return ShopManager::IsInitialized(); });
-    GameSystem::LoadSceneAsync(SceneName::Main, nullptr, [](std::function<void()>) { GameSystem::GameStarted = true; });
-  }
-};
+// Kept across loads: the consent flow, the app-open advertisement and the native audio bindings.
+void BuildLaunchServices() {
+  auto* services = engine::GameObject::Create("LaunchServices");
+  engine::GameObject::DontDestroyOnLoad(services);
+  services->AddComponent<CMPWrapper>();
+  services->AddComponent<AppOpenAdController>();
+  services->AddComponent<AudioSessionSetter>();
+  services->AddComponent<MuteSwitchDetector>();
+  engine::GameObject::Create("SecurityManager")->AddComponent<SecurityManager>();
+}
 
 void BuildSplash(engine::Scene&) {
   WireGame();
@@ -94,6 +126,19 @@ void BuildSplash(engine::Scene&) {
   core->AddComponent<StatesManager>();
   core->AddComponent<DeepLinkManager>();
   core->AddComponent<ScoresManager>();
+  // Before the popups, so their texts start in the stored language.
+  LocalizationManager::Create();
+  // The kit wakes in the first scene and starts its adapters in their configured order; the ad
+  // network's adapter is registered first, once per game.
+  IronSourceAdapter::AutoStart();
+  engine::GameObject::Create("ZvkGDK")->AddComponent<ZvkGDK>()->autoInit = true;
+  BuildLaunchServices();
+
+  auto* splashObject = engine::GameObject::Create("SplashScene");
+  auto* splash = splashObject->AddComponent<SplashScene>();
+  BuildSplashView(*splash);
+  // The managers stand ready with the scene itself, since everything after the first frame may
+  // reach them; the splash's load lists stay for objects that may come later.
   engine::GameObject::Create("EventManager")->AddComponent<EventManager>();
   engine::GameObject::Create("ScreenManager")->AddComponent<ScreenManager>();
   engine::GameObject::Create("PlayerSetting")->AddComponent<PlayerSetting>();
@@ -102,15 +147,11 @@ void BuildSplash(engine::Scene&) {
   SoundManager::Build();
   GeneralSFXManager::Build();
   engine::GameObject::Create("ForceUpdateController")->AddComponent<ForceUpdateController>();
-  engine::GameObject::Create("SplashStart")->AddComponent<SplashStart>();
   // Kept across loads, so the back key and the shared popups work in every scene.
   engine::GameObject::Create("BackPressHandler")->AddComponent<BackPressHandler>();
-  // Before the popups, so their texts start in the stored language.
-  LocalizationManager::Create();
   PopupManager::Create();
   // The reward overlay, kept across loads so that every later screen can fly rewards.
   EffectManager::Create();
-  LoadingManager::Initialize();
 }
 
 // The top of the cats' ears above the cat's own point, in world units.

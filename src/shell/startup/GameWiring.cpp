@@ -19,8 +19,14 @@
 #include "services/ButtonID.h"
 #include "services/IronSourceAdapter.h"
 #include "services/SurveyManager.h"
+#include "services/kit/UserProfile.h"
+#include "services/kit/ZvkGDK.h"
+#include "shell/AppOpenAdController.h"
+#include "shell/CMPWrapper.h"
+#include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
 #include "shell/RemoteConfig.h"
+#include "shell/SecurityManager.h"
 #include "shell/StatesManager.h"
 #include "shell/screens/ForceUpdateController.h"
 #include "songs/SongManager.h"
@@ -35,6 +41,7 @@
 #include "ui/LoadingManager.h"
 #include "ui/LoadingScreen.h"
 #include "ui/PopupManager.h"
+#include "ui/TutorialUI.h"
 #include "ui/audio/SoundManager.h"
 #include "ui/screens/CanvasMenuGameplay.h"
 #include "ui/screens/MainMenuUI.h"
@@ -266,9 +273,50 @@ void WireRemoteConfig() {
   hooks.joinInternalTesting = [] { AnalyticsManager::JoinInternalTesting(); };
   hooks.gameStarted = [] { return GameplaySceneManager::isGameStarted.value(); };
   hooks.setupTutorialConfig = [] { GameplaySceneTesterSetting::SetupTutorialConfig(true); };
-  // Consent has no component yet, so updateConsent stays unset.
+  hooks.updateConsent = [] {
+    if (CMPWrapper* cmp = CMPWrapper::Instance.Get()) cmp->UpdateConfig();
+  };
   hooks.checkForceUpdate = [](const std::string& rules) {
     if (ForceUpdateController* prompt = ForceUpdateController::instance.Get()) prompt->CheckForceUpdate(rules);
+  };
+}
+
+// Consent, the app-open advertisement, deep links and the region check reach the analytics hub,
+// the ad gateway, the kit, the tutorials and the popups through these.
+void WireLaunchServices() {
+  CMPWrapper::hooks->trackConsentEvent = [](const std::string& name) { AnalyticsManager::LogConsentEvent(name); };
+  AppOpenAdController::Hooks& ads = AppOpenAdController::hooks;
+  ads.trackEvent = [](const std::string& name) { AnalyticsManager::LogOpenAdsEvent(name); };
+  ads.otherAdVisible = [] { return AdsManager::isShowingAd(); };
+  ads.logRevenueEvent = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
+    AnalyticsManager::LogOpenAdsEvent(name, std::map<std::string, std::string>(params.begin(), params.end()));
+  };
+  ads.attributionId = [] { return ZvkGDK::User().AppsFlyerId(); };
+  ads.deviceId = [] { return ZvkGDK::User().ZvkDeviceId(); };
+  // The interstitial and rewarded ads' opening and closing hold back the app-open ad on return.
+  AdsManager::OnAdOpen.Add([] {
+    if (AppOpenAdController* c = AppOpenAdController::Instance.Get()) c->OnVideoAdOpenOrClose();
+  });
+  AdsManager::OnAdClose.Add([](RewardType, bool) {
+    if (AppOpenAdController* c = AppOpenAdController::Instance.Get()) c->OnVideoAdOpenOrClose();
+  });
+
+  DeepLinkManager::Hooks& links = DeepLinkManager::hooks;
+  // The home menu always offers the tower.
+  links.buildingAvailable = [] { return true; };
+  links.tutorialPassed = [](const std::string& name) {
+    for (TutorialID id : {TutorialID::Songs, TutorialID::Skins}) {
+      if (ToText(id) == name) return TutorialUI::IsTutorialPassed(id);
+    }
+    return false;
+  };
+  links.songCatalogueInitialized = [] { return SongManager::IsInitialized(); };
+  links.findSong = [](const std::string& id) -> std::shared_ptr<SongInfo> { return SongManager::GetSongById(id); };
+  links.setCurrentSong = [](const std::shared_ptr<SongInfo>& song) { SongManager::SetCurrentSong(song, true); };
+
+  SecurityManager::hooks->showNotice = [](const std::string& title, const std::string& message,
+                                          std::function<void()> onClose) {
+    PopupManager::ShowNoticeWithoutTranslation(title, message, std::move(onClose));
   };
 }
 
@@ -283,4 +331,5 @@ void WireGame() {
   WireCatalogue();
   WireFood();
   WireRemoteConfig();
+  WireLaunchServices();
 }

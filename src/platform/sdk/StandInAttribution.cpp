@@ -1,0 +1,59 @@
+#include "platform/sdk/StandInAttribution.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/Waits.h"
+#include "engine/services/CountryLookupService.h"
+
+namespace platform {
+
+StandInAttribution::~StandInAttribution() {
+  if (!engine::Engine::TryCurrent()) return;
+  if (routine_) engine::StopRoutine(routine_);
+  if (engine::AttributionService::backend() == this) engine::AttributionService::SetBackend(nullptr);
+}
+
+void StandInAttribution::Start() {
+  if (!engine::Engine::TryCurrent()) return;
+  std::vector<std::string> targets;
+  const std::string more = settings_.Text("links", "");
+  for (size_t start = 0; start < more.size();) {
+    size_t end = more.find(',', start);
+    if (end == std::string::npos) end = more.size();
+    if (end > start) targets.push_back(more.substr(start, end - start));
+    start = end + 1;
+  }
+  if (!navigate_.empty()) targets.push_back(navigate_);
+  if (targets.empty()) return;
+  const float delay = static_cast<float>(std::max(0.0, settings_.Number("delay", 0.5)));
+  auto deliver = [](StandInAttribution* self, float after, std::vector<std::string> links) -> engine::Routine {
+    co_await engine::WaitForSecondsRealtime(after);
+    for (size_t i = 0; i < links.size(); ++i) {
+      if (i > 0) co_await engine::WaitForSecondsRealtime(kLinkSpacing);
+      engine::Log::Info("Stand-in attribution: deep link with Navigate = " + links[i]);
+      engine::AttributionService::OnDeepLink().Invoke({{"Navigate", links[i]}});
+    }
+    self->routine_ = {};
+  };
+  routine_ = engine::StartGlobalRoutine(deliver(this, delay, std::move(targets)));
+}
+
+std::string StandInAttribution::AttributionId() const {
+  return settings_.Text("id", "1700000000000-0000000000000000000");
+}
+
+StandInAdvertisingId::~StandInAdvertisingId() {
+  if (engine::Engine::TryCurrent() && engine::AdvertisingIdService::backend() == this) {
+    engine::AdvertisingIdService::SetBackend(nullptr);
+  }
+}
+
+void StandInCountryLookup::Install() const {
+  engine::CountryLookupService::SetAddress(settings_.Text("url", ""));
+}
+
+}  // namespace platform
