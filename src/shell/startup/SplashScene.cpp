@@ -110,15 +110,17 @@ engine::Routine SplashScene::LoadEntries(const std::vector<ManagerEntry>* entrie
 engine::Routine SplashScene::LoadSkeletons() {
   for (const std::string& path : _preloadSkeletonDataAssets) {
     auto text = engine::Resources::LoadTextAsync(path);
-    co_await engine::WaitUntil([text] { return text->isDone(); });
+    // The waits borrow the handles this frame holds: this compiler releases a handle captured in a
+    // co_await's temporary twice.
+    co_await engine::WaitUntil([raw = text.get()] { return raw->isDone(); });
     if (!text->text()) {
       GameSystem::Log("Failed to load async skeleton data with asset name: " + path, LogLevel::Debug);
       continue;
     }
     // Parsed on a worker; a resource that is no skeleton adds no progress.
     auto parse = engine::SkeletonData::ParseAsync(*text->text(), path);
-    co_await engine::WaitUntil([parse] { return parse->isDone(); });
-    if (!parse->data) {
+    co_await engine::WaitUntil([raw = parse.get()] { return raw->isDone(); });
+    if (!parse->data || parse->data->bones.empty()) {
       GameSystem::Log("Failed to load async skeleton data with asset name: " + path, LogLevel::Debug);
       continue;
     }
@@ -184,7 +186,7 @@ engine::Routine SplashScene::ResourceRoutine() {
   loadingGameplay_ = engine::Engine::Current().scenes().LoadSceneAsync(mainScene);
   loadingGameplay_->allowSceneActivation = false;
   auto load = loadingGameplay_;
-  co_await engine::WaitUntil([load] { return HeldLoadFinished(*load); });
+  co_await engine::WaitUntil([raw = load.get()] { return HeldLoadFinished(*raw); });
 
   co_await engine::WaitUntil([this] { return RealNow() - startLoadingTime_ >= delayMainSceneSeconds; });
 
