@@ -107,23 +107,6 @@ engine::Routine ReadSongListRoutine() {
   SongManager::BuildCatalogue(std::move(data));
 }
 
-// What the track reads of a song record.
-SongSource ToSongSource(const SongInfo& song) {
-  SongSource source;
-  source.id = song.id;
-  source.name = song.name;
-  source.fileData = song.fileData;
-  source.offlineData = song.offlineData;
-  source.fileAudio = song.fileAudio;
-  source.filePreview = song.filePreview;
-  source.isLocal = song.isLocal;
-  source.offlineAudio = song.offlineAudio;
-  source.firstDelayTime = song.firstDelayTime;
-  source.imported = std::any_of(SongManager::LocalSongs->begin(), SongManager::LocalSongs->end(),
-                                [&](const SongRef& local) { return local && local->id == song.id; });
-  return source;
-}
-
 void HideDownload() {
   if (SongManager::hooks->hideDownload) SongManager::hooks->hideDownload();
 }
@@ -146,6 +129,22 @@ void DownloadAudioWithoutPlayer(const SongRef& song, const SongManager::Completi
 }
 
 }  // namespace
+
+SongSource SongManager::ToSongSource(const SongInfo& song) {
+  SongSource source;
+  source.id = song.id;
+  source.name = song.name;
+  source.fileData = song.fileData;
+  source.offlineData = song.offlineData;
+  source.fileAudio = song.fileAudio;
+  source.filePreview = song.filePreview;
+  source.isLocal = song.isLocal;
+  source.offlineAudio = song.offlineAudio;
+  source.firstDelayTime = song.firstDelayTime;
+  source.imported = std::any_of(SongManager::LocalSongs->begin(), SongManager::LocalSongs->end(),
+                                [&](const SongRef& local) { return local && local->id == song.id; });
+  return source;
+}
 
 void SongManager::Initialize() {
   if (isInitialized) {

@@ -161,6 +161,8 @@ class SongManager {
   static std::vector<SongRef> GetNewSongs();
   static int GetFirstIndex();
   static std::optional<std::string> GetThumbnailSongName(const SongInfo& song);
+  // What the track reads of a song record.
+  static SongSource ToSongSource(const SongInfo& song);
 
   // Current song.
   static void SetCurrentSong(const SongRef& song, bool isSaveLocal);

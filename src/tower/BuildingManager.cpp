@@ -3,6 +3,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "shell/GameSystem.h"
+#include "ui/base/NotificationCount.h"
 
 void BuildingManager::LoadTowerData() {
   if (loaded_) return;
@@ -19,4 +20,25 @@ void BuildingManager::LoadTowerData() {
 void BuildingManager::SetCatFloor(const std::string& catId, int floorNumber) {
   engine::PlayerPrefs::SetInt(CHARACTER_SLOT_FLOOR + catId, floorNumber);
   engine::PlayerPrefs::Save();
+}
+
+bool BuildingManager::CheckFloorUnlocked(const std::string& floorId) {
+  for (const FloorMetadata& floor : towerMetadata.value()) {
+    if (floor.id != floorId) continue;
+    const std::function<int()>& stars = totalStarSource;
+    return (stars ? stars() : 0) >= floor.requiredStar;
+  }
+  return false;
+}
+
+int BuildingManager::CountNotificationBuilding() {
+  const std::vector<FloorMetadata>& floors = towerMetadata;
+  // The bottom floor is open from the start and never counts.
+  for (size_t i = 1; i < floors.size(); ++i) {
+    const FloorMetadata& floor = floors[i];
+    if (NotificationCount::IsNotificationCleared(NotificationType::Building, floor.id)) continue;
+    if (floor.enabled && CheckFloorUnlocked(floor.id)) return 1;
+  }
+  GameSystem::Log("Unlocked but NOT OPENED room = 0", LogLevel::Debug);
+  return 0;
 }

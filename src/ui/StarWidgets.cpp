@@ -4,6 +4,7 @@
 #include "engine/Transform.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "ui/PopupWidgets.h"
 
 void Star::SetState(bool value) {
   isActive = value;
@@ -95,4 +96,14 @@ void ShineFXImage::StopEffect() {
   engine::Tweens::Kill(engine::TweenId(this));
   transform().SetLocalScale({minScale, minScale, minScale});
   WriteShine(0.0f);
+}
+
+StarUI* MakeStarUI(engine::GameObject* parent, engine::Vector2 at, float size) {
+  engine::Image* image = popupkit::Picture("Star", parent, "UI/Icons/StarEmpty", at, {size, size});
+  auto* star = image->gameObject()->AddComponent<StarUI>();
+  star->starImage = engine::Ref<engine::Image>(image);
+  star->starActive = popupkit::Sprite("UI/Icons/Star");
+  star->starInActiveUnselected = popupkit::Sprite("UI/Icons/StarEmpty");
+  star->starInActiveSelected = star->starInActiveUnselected;
+  return star;
 }

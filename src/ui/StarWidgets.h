@@ -61,6 +61,9 @@ class StarUI : public engine::Component {
   void ShowSprite(const engine::SpriteRegion& sprite, bool nativeSize);
 };
 
+// A star picture of the built-in look (lit and unlit pictures), size units square at `at`.
+StarUI* MakeStarUI(engine::GameObject* parent, engine::Vector2 at, float size);
+
 // A looping pulse on an image with a shine swept across it through a material value.
 class ShineFXImage : public engine::Component {
  public:

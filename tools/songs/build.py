@@ -19,6 +19,7 @@ import chart as charts  # noqa: E402
 import cover  # noqa: E402
 import notation  # noqa: E402
 import onsets  # noqa: E402
+import thumbnails  # noqa: E402
 from midiwrite import PPQ, Track, encode_file  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -285,7 +286,6 @@ def main():
 
     songs = catalogue.songs()
     tutorials, listed, added = [], [], []
-    thumbnails = []
     summary = []
     work = tempfile.mkdtemp(prefix="dravonquil-songs-")
     try:
@@ -335,7 +335,6 @@ def main():
                 rec = record(song, list_index, first_delay)
                 listed.append(rec)
                 list_index += 1
-            thumbnails.append({"id": sid, "index": rec["index"], "thumbnail": "Sprites/Covers/" + sid})
             left = sum(1 for c in chart if charts.is_left(c.lane))
             summary.append((sid, song["level"], song["unlock"], song["price"], length_s, len(chart),
                             len(chart) / (last_ms / 1000.0), left, len(chart) - left,
@@ -365,11 +364,8 @@ def main():
         "enabledSongs": [],
         "disabledSongs": [],
     })
-    write_json(os.path.join(RESOURCES, "Data", "ThumbnailSongData.json"), {
-        "listThumbnailSongData": thumbnails,
-        "listThumbnailVidoviSongDataDefault": [f"Sprites/Covers/Default_Vidovi_{i}" for i in range(2)],
-        "listThumbnailInstrumentalSongDataDefault": [f"Sprites/Covers/Default_Instrumental_{i}" for i in range(2)],
-    })
+    # The thumbnail table follows the documents and covers just written.
+    thumbnails.update_list_thumbnail_song_data(RESOURCES)
 
     print(f"{'id':34} {'level':6} {'unlock':10} {'price':>5} {'len s':>6} {'notes':>5} {'n/s':>5} "
           f"{'L':>4} {'R':>4} {'long':>4} {'mini':>4} {'spec':>4} {'delay':>5}")

@@ -681,16 +681,6 @@ AnimatedUI* Zoomed(engine::GameObject* object, float delay) {
   return zoom;
 }
 
-StarUI* MakeStar(engine::GameObject* parent, Vector2 at, float size) {
-  engine::Image* image = popupkit::Picture("Star", parent, "UI/Icons/StarEmpty", at, {size, size});
-  auto* star = image->gameObject()->AddComponent<StarUI>();
-  star->starImage = engine::Ref<engine::Image>(image);
-  star->starActive = popupkit::Sprite("UI/Icons/Star");
-  star->starInActiveUnselected = popupkit::Sprite("UI/Icons/StarEmpty");
-  star->starInActiveSelected = star->starInActiveUnselected;
-  return star;
-}
-
 struct BuiltButton {
   ButtonExtended* button = nullptr;
   AnimatedUI* animated = nullptr;
@@ -843,7 +833,7 @@ ResultScreen* ResultScreen::Build(engine::GameObject* canvasParent) {
   screen->starsGroup = engine::Ref<engine::GameObject>(stars);
   const Vector2 starAt[] = {{-230, -10}, {0, 30}, {230, -10}};
   const float starSize[] = {190, 236, 190};
-  for (int i = 0; i < 3; ++i) screen->_stars.emplace_back(MakeStar(stars, starAt[i], starSize[i]));
+  for (int i = 0; i < 3; ++i) screen->_stars.emplace_back(MakeStarUI(stars, starAt[i], starSize[i]));
   screen->scoreText = engine::Ref<engine::Text>(Number("Score", defaultView, {0, -110}, {760, 170}, 150, kGold, 9.0f));
   defaultView->SetActive(false);
 
@@ -868,7 +858,7 @@ ResultScreen* ResultScreen::Build(engine::GameObject* canvasParent) {
     disc->_txtDiscName =
         engine::Ref<engine::Text>(Number("SongName", discView, {0, -30}, {760, 64}, 48, popupkit::kInk, 0.0f));
     const Vector2 discStars[] = {{-110, -110}, {0, -100}, {110, -110}};
-    for (const Vector2& at : discStars) disc->_listStarUsed.emplace_back(MakeStar(discView, at, 100));
+    for (const Vector2& at : discStars) disc->_listStarUsed.emplace_back(MakeStarUI(discView, at, 100));
     engine::Image* coin = popupkit::Picture("Coin", discView, "UI/Icons/Coin", {-150, -225}, {96, 96});
     (void)coin;
     disc->_txtPoint = engine::Ref<engine::Text>(Number("Point", discView, {40, -225}, {360, 110}, 96, kGold, 7.0f));

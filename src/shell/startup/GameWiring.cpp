@@ -29,6 +29,8 @@
 #include "shell/SecurityManager.h"
 #include "shell/StatesManager.h"
 #include "shell/screens/ForceUpdateController.h"
+#include "shell/startup/NotificationWiring.h"
+#include "shell/startup/PreviewWiring.h"
 #include "songs/SongManager.h"
 #include "tower/BuildingManager.h"
 #include "track/EatableCollection.h"
@@ -332,4 +334,6 @@ void WireGame() {
   WireFood();
   WireRemoteConfig();
   WireLaunchServices();
+  WireNotificationCounts();
+  WirePreviews();
 }
