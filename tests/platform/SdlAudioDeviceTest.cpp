@@ -71,9 +71,10 @@ TEST(SdlAudioDeviceTest, SongClockIsMonotonicAndStepsWithRealTime) {
   EXPECT_GT(checked, 10);
   EXPECT_LT(worst, 0.002);
   // It follows the device, not a timer of its own: within a few blocks of what the mixer consumed.
+  // Between two late callbacks (a loaded machine) the prediction runs on for up to a block.
   const double block = static_cast<double>(audio.format().blockFrames) / audio.format().sampleRate;
   const double consumed = static_cast<double>(audio.framesRendered()) / audio.format().sampleRate;
-  EXPECT_LE(source->time(), consumed * kPitch + 0.001);
+  EXPECT_LE(source->time(), (consumed + block) * kPitch);
   EXPECT_GE(source->time(), (consumed - 4 * block) * kPitch);
   EXPECT_TRUE(source->isPlaying());
   engine::GameObject::DestroyImmediate(source->gameObject());
