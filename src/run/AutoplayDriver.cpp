@@ -94,6 +94,23 @@ void AutoplayDriver::Update() {
   const auto& starts = GameplaySceneManager::AllowedGameStatesToCheckInput;
   const bool startState = std::find(starts.begin(), starts.end(), state) != starts.end();
   if (WatchForUnplayableSong(startState)) return;
+  if (state == GameState::NewSongs) {
+    // An offer over the menu: the virtual player lifts its fingers (they would scroll the offer's
+    // list) and closes it with the back key, as a player who came to play would.
+    for (Finger* f : {&left_, &right_}) {
+      if (!f->down) continue;
+      f->down = false;
+      Queue(f->id, engine::PointerAction::Up, f->position);
+    }
+    const double now = engine::Time::unscaledTime();
+    if (backPressedAt_ < 0.0 || now - backPressedAt_ >= kBackPressSeconds) {
+      backPressedAt_ = now;
+      engine::Input::Instance().QueueKey(engine::KeyCode::Escape, true);
+      engine::Input::Instance().QueueKey(engine::KeyCode::Escape, false);
+    }
+    return;
+  }
+  backPressedAt_ = -1.0;
   if (startState && run->readyForPlaying && !run->isPlaying) {
     const double now = engine::Time::unscaledTime();
     if (left_.down && right_.down && heldSince_ >= 0.0 && now - heldSince_ >= kRepressSeconds) {

@@ -26,6 +26,8 @@ class AutoplayDriver : public engine::Component {
   // Fingers held this long without the run starting lift and press again: a popup that took
   // their first press (a download, an error) is gone by then, or will be on a later try.
   static constexpr double kRepressSeconds = 1.0;
+  // How long an offer may stay before the back key is pressed (again).
+  static constexpr double kBackPressSeconds = 1.0;
 
   engine::Ref<GameplaySceneManager> manager;
 
@@ -67,5 +69,6 @@ class AutoplayDriver : public engine::Component {
   double unplayableSince_ = -1.0;
   // Real time since both fingers have been held waiting for the run to start.
   double heldSince_ = -1.0;
+  double backPressedAt_ = -1.0;
   bool songPlayed_ = false;
 };

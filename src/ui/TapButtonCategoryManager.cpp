@@ -193,7 +193,7 @@ bool TapButtonCategoryManager::IsDataChanged(const std::vector<std::string>& cat
 
 namespace {
 
-constexpr float kTabWidth = 300.0f;
+constexpr float kTabWidth = kSongCategoryTabWidth;
 constexpr engine::Color kTabInk = popupkit::kInk;
 constexpr engine::Color kTabSelectedInk = engine::Color::White();
 
@@ -211,15 +211,20 @@ engine::GameObject* BuildCategoryTab(engine::GameObject* parent, float height) {
   look->spriteInActive = popupkit::Sprite("UI/Tab");
   look->_image = back;
 
-  engine::Image* icon = popupkit::Picture("Icon", root, "UI/Icons/MusicNote", {0, 22},
+  // The icon on the left, the name beside it: the two never overlap at either size.
+  engine::Image* icon = popupkit::Picture("Icon", root, "UI/Icons/MusicNote", {-kTabWidth / 2 + 75, 0},
                                           {TabButton::SIZE_IMAGE_UNSELECTED, TabButton::SIZE_IMAGE_UNSELECTED});
   icon->SetPreserveAspect(true);
 
-  engine::RectTransform* labelRect = popupkit::Rect("Label", root, {0, 0}, {1, 0}, {0, 30}, {-20, 56});
+  // One line high, so a long name shrinks instead of wrapping.
+  engine::RectTransform* labelRect = popupkit::Rect("Label", root, {0, 0.5f}, {1, 0.5f}, {66, 0}, {-164, 56});
   auto* label = labelRect->gameObject()->AddComponent<engine::Text>();
   label->SetAlignment(engine::TextAlign::Center);
   label->SetBold(true);
   label->SetFontSize(TabButton::SIZE_TEXT_UNSELECTED);
+  label->SetResizeTextForBestFit(true);
+  label->SetResizeTextMinSize(24);
+  label->SetResizeTextMaxSize(TabButton::SIZE_TEXT_SELECTED);
   label->SetRaycastTarget(false);
 
   auto* colors = root->AddComponent<ColorState>();

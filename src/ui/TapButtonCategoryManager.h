@@ -80,3 +80,5 @@ class TapButtonCategoryManager : public engine::Component {
 // with a horizontal row of tabs (label, icon, badge, two-state sprites and colours). The bar may
 // grow to the parent's width.
 TapButtonCategoryManager* BuildSongCategoryBar(engine::GameObject* parent, float height = 160.0f);
+// The width of each tab that bar builds.
+inline constexpr float kSongCategoryTabWidth = 440.0f;

@@ -35,14 +35,15 @@ TEST(LaunchOptions, DeeplinkScreenIsCheckedAndBecomesThePendingNavigation) {
     std::string screen;
     int exitCode;
     std::string says;
+    std::string finalState;  // the song list opens; the screens still to come leave the game home
   };
   const Case cases[] = {
-      {"Room", 0, "open deep link = Room"},
-      {"Song_list", 0, "open deep link = Song_list"},
-      {"Shop_Cat", 0, "open deep link = Shop_Cat"},
-      {"None", 2, "--deeplink None is no deep-link screen"},
-      {"room", 2, "--deeplink room is no deep-link screen"},
-      {"Shop", 2, "--deeplink Shop is no deep-link screen"},
+      {"Room", 0, "open deep link = Room", "Home"},
+      {"Song_list", 0, "open deep link = Song_list", "SelectSong"},
+      {"Shop_Cat", 0, "open deep link = Shop_Cat", "Home"},
+      {"None", 2, "--deeplink None is no deep-link screen", ""},
+      {"room", 2, "--deeplink room is no deep-link screen", ""},
+      {"Shop", 2, "--deeplink Shop is no deep-link screen", ""},
   };
   for (const auto& c : cases) {
     TempFolder dir;
@@ -59,7 +60,7 @@ TEST(LaunchOptions, DeeplinkScreenIsCheckedAndBecomesThePendingNavigation) {
     auto summary = testsupport::ReadJsonFile(report);
     ASSERT_TRUE(summary) << c.screen;
     // The link is served in place of the run, so the autoplayed song never starts.
-    EXPECT_EQ((*summary)["finalState"], "Home") << c.screen;
+    EXPECT_EQ((*summary)["finalState"], c.finalState) << c.screen;
   }
 }
 

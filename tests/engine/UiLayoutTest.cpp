@@ -94,6 +94,23 @@ TEST(UiLayout, AnchoredElementsKeepTheirDistancesAfterAResize) {
   EXPECT_NEAR(canvas->scaleFactor(), std::sqrt((1200.0f / 1080.0f) * (1600.0f / 1920.0f)), 1e-4);
 }
 
+// A list hangs its rows from their top edge by moving their pivot: what a row holds moves with it.
+TEST(UiLayout, APivotChangeAtTheSameSizeMovesTheChildren) {
+  platform::HeadlessHost host;
+  auto* canvas = uitest::MakeCanvas();
+  auto* row = uitest::MakeRect("row", canvas->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+  auto* label = uitest::MakeRect("label", row->gameObject(), {0.5f, 1}, {0.5f, 1}, {0, -20}, {100, 40});
+  host.Step();
+  Vector3 rowCorners[4], labelCorners[4];
+  row->SetPivot({0.5f, 1.0f});
+  host.Step();
+  row->GetWorldCorners(rowCorners);
+  label->GetWorldCorners(labelCorners);
+  // Its centre still 20 below the row's top edge, wherever that edge went.
+  const float labelCentre = (labelCorners[0].y + labelCorners[1].y) / 2;
+  EXPECT_NEAR((rowCorners[1].y - labelCentre) / canvas->scaleFactor(), 20, 0.01);
+}
+
 TEST(UiLayout, OffsetsSizeDeltaAndAnchoredPositionAgree) {
   platform::HeadlessHost host;
   auto* canvas = uitest::MakeCanvas();

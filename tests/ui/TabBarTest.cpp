@@ -264,9 +264,11 @@ TEST_F(CategoryBarTest, TheBarTakesTheTabsWidthUpToItsFrame) {
     std::vector<std::string> categories;
     float expected;
   };
-  for (const Case& c : {Case{{"Wexocats", "Pop", "Rock"}, 700.0f}, Case{{"Wexocats", "Pop"}, 600.0f}}) {
+  // The frame holds two tabs and a bit more: three fill it, two take their own width.
+  const float w = kSongCategoryTabWidth, frameWidth = 2 * w + 100;
+  for (const Case& c : {Case{{"Wexocats", "Pop", "Rock"}, frameWidth}, Case{{"Wexocats", "Pop"}, 2 * w}}) {
     SCOPED_TRACE(c.categories.size());
-    Build(c.categories, 700.0f);
+    Build(c.categories, frameWidth);
     EXPECT_FLOAT_EQ(BarWidth(), c.expected);
     GameObject::Destroy(frame);
     host->Step();
@@ -279,7 +281,7 @@ TEST_F(CategoryBarTest, TesterTabsHideWithoutAdminModeButCountInTheScrollPositio
     ASSERT_TRUE(Tab(tester));
     EXPECT_FALSE(Tab(tester)->gameObject()->activeSelf()) << tester;
   }
-  // Three tabs of 300 show; the frame holds 500.
+  // Three tabs show, wider together than the frame of 500.
   EXPECT_FLOAT_EQ(BarWidth(), 500.0f);
   bar->SelectButton("Pop");
   EXPECT_FLOAT_EQ(Scroll(), 0.8f);

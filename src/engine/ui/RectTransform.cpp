@@ -100,6 +100,8 @@ void RectTransform::SetPivot(Vector2 v) {
   Vector2 old = rect().size();
   pivot_ = v;
   Changed(old);
+  // The rect moved about its new pivot even at the same size: the children hang from its edges.
+  if (rect().size() == old) PlaceChildren();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {

@@ -6,11 +6,15 @@
 #include "run/GameplaySceneManager.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
+#include "shell/DeepLinkManager.h"
 #include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
+#include "songs/DownloadManager.h"
 #include "songs/PreviewManager.h"
 #include "songs/SongInfo.h"
 #include "songs/SongManager.h"
+#include "songs/screens/SongCellBuild.h"
+#include "songs/screens/SongItemView.h"
 #include "track/SongPlayer.h"
 #include "ui/AnimatedText.h"
 #include "ui/AnimatedUI.h"
@@ -41,14 +45,35 @@ void NextSongScreen::OnEnable() {
   if (ButtonManager* guard = buttonManager.Get()) {
     guard->OnButtonClicked.Add([this](ButtonID id) { ButtonClicked(id); }, this);
   }
+  DeepLinkManager::onDeepLinkSong.Add([this](std::shared_ptr<SongInfo> song) { OnDeepLinkSong(song); }, this);
+  DeepLinkManager::onDeepLinkNavigate.Add([this](DeeplinkScreen screen) { OnDeepLinkNavigate(screen); }, this);
 }
 
 void NextSongScreen::OnDisable() {
   if (ButtonManager* guard = buttonManager.Get()) guard->OnButtonClicked.RemoveOwner(this);
+  DeepLinkManager::onDeepLinkSong.RemoveOwner(this);
+  DeepLinkManager::onDeepLinkNavigate.RemoveOwner(this);
 }
 
 void NextSongScreen::OnDestroy() {
+  Unsubscribe();
   if (instance.Get() == this) instance.Reset();
+}
+
+void NextSongScreen::Unsubscribe() {
+  DownloadManager::OnAudioDownloadComplete.RemoveOwner(this);
+}
+
+bool NextSongScreen::HasNextSong(const char* operation) const {
+  if (nextSong) return true;
+  GameSystem::Log(std::string("NextSongScreen.") + operation + ": there is no next song", LogLevel::Error);
+  return false;
+}
+
+void NextSongScreen::UnlockIfFree(const std::shared_ptr<SongInfo>& song) {
+  if (!song || song->unlockType != "Free") return;
+  song->price = 0;
+  if (!SongManager::IsSongUnlocked(*song)) SongManager::UnlockSong(song, true, true);
 }
 
 bool NextSongScreen::IsShown() const {
@@ -65,13 +90,21 @@ void NextSongScreen::Show() {
     GameSystem::Log("NextSongScreen: passing through to the replay", LogLevel::Debug);
     return;
   }
+  Unsubscribe();
+  DownloadManager::OnAudioDownloadComplete.Add(
+      [this](const std::string& id, SongAudioClipPtr clip) { OnDownloadComplete(id, clip.get()); }, this);
   isShowMoreSong = SettingManager::GetBool(Setting::ShowMoreSongs);
   UpdateData();
+  // Without a next song there is nothing to play or take home: only Skip leads on.
+  const bool hasNext = nextSong != nullptr;
+  if (!hasNext) GameSystem::Log("NextSongScreen: shown without a next song; only Skip is offered", LogLevel::Error);
   if (engine::UIWindow* w = window.Get()) w->TurnOn();
   if (ButtonManager* guard = buttonManager.Get()) guard->ResetClicks();
-  SetLayoutEnabled(btnMoreSongs.Get(), isShowMoreSong && !IsTutorialSong);
-  SetLayoutEnabled(btnNewHome.Get(), isShowMoreSong);
-  SetLayoutEnabled(btnSkip.Get(), !isShowMoreSong);
+  SetLayoutEnabled(playButtonAnimatedUI.Get(), hasNext);
+  SetLayoutEnabled(btnMoreSongs.Get(), hasNext && isShowMoreSong && !IsTutorialSong);
+  SetLayoutEnabled(btnNewHome.Get(), hasNext && isShowMoreSong);
+  SetLayoutEnabled(btnSkip.Get(), !hasNext || !isShowMoreSong);
+  if (NewSongItemView* cell = songCell.Get()) cell->gameObject()->SetActive(hasNext);
   const bool newLayout = ResultScreen::NewHomeLayout();
   SetLayoutEnabled(dialogLeftAnimatedUI.Get(), !newLayout);
   SetLayoutEnabled(dialogRightAnimatedUI.Get(), !newLayout);
@@ -89,12 +122,21 @@ void NextSongScreen::UpdateData() {
   if (!nextSong) return;
   SongManager::MarkSongSuggested(*nextSong);
   if (AnimatedText* name = messageLeft.Get()) name->SetText(nextSong->name);
+  if (PlayButton* play = playButton.Get()) {
+    play->SetData(nextSong);
+    play->SetDataLocalization(nextSong);
+  }
   if (SpriteStates* states = buttonStates.Get()) states->SetState(nextSong->IsPlayable());
+  if (NewSongItemView* cell = songCell.Get()) cell->SetData(nextSong);
+  PreviewManager::SetEnable(true);
   PreviewManager::RequestPreview(nextSong, false);
 }
 
 void NextSongScreen::Hide(std::function<void()> onHidden) {
   IsTutorialSong = false;
+  Unsubscribe();
+  PreviewManager::StopPreview(false, 0.5f);
+  PreviewManager::SetEnable(false);
   if (engine::UIWindow* w = window.Get()) w->TurnOff();
   for (auto& ref : nextSongUI) {
     if (AnimatedUI* a = ref.Get()) a->SetDisappear();
@@ -118,19 +160,13 @@ void NextSongScreen::GoHome() {
 }
 
 void NextSongScreen::PlayNextSong() {
+  if (!HasNextSong("PlayNextSong")) return;
   AnalyticsManager::SetSongParams(ScreenLocation::result, PlayType::recommended_result);
   AnalyticsManager::songInfo = nextSong;
   AnalyticsManager::SongClick();
   std::shared_ptr<SongInfo> song = nextSong;
-  if (!song) {
-    GameSystem::Log("NextSongScreen: no next song to play", LogLevel::Error);
-    return;
-  }
   if (song->IsPlayable()) {
-    if (song->unlockType == "Free") {
-      song->price = 0;
-      if (!SongManager::IsSongUnlocked(*song)) SongManager::UnlockSong(song, true, true);
-    }
+    UnlockIfFree(song);
     LoadSong(false);
     return;
   }
@@ -148,6 +184,7 @@ void NextSongScreen::PlayNextSong() {
 }
 
 void NextSongScreen::LoadSong(bool reloadAfterDownload) {
+  if (!HasNextSong("LoadSong")) return;
   AnalyticsManager::SetSongParams(ScreenLocation::result, PlayType::recommended_result);
   if (GameplaySceneManager* scene = GameplaySceneManager::instance.Get()) scene->ResetGame();
   std::shared_ptr<SongInfo> song = nextSong;
@@ -181,6 +218,10 @@ void NextSongScreen::GoHomeWithCurrentSong() {
 }
 
 void NextSongScreen::GoHomeWithNextSong() {
+  if (!nextSong) {
+    GoHomeWithCurrentSong();
+    return;
+  }
   std::shared_ptr<SongInfo> song = nextSong;
   engine::Ref<NextSongScreen> self(this);
   SongManager::LoadSongForPlaying(
@@ -200,6 +241,10 @@ void NextSongScreen::GoHomeWithNextSong() {
 }
 
 void NextSongScreen::OnMoreSongs() {
+  if (!HasNextSong("OnMoreSongs")) {
+    GoHomeWithCurrentSong();
+    return;
+  }
   if (TutorialUI::IsTutorialPassed(TutorialID::Songs)) {
     ResultScreen::NavigateToSongList(true);
     const std::string id = nextSong ? nextSong->id : std::string();
@@ -214,6 +259,10 @@ void NextSongScreen::OnMoreSongs() {
 }
 
 void NextSongScreen::OnHomeClick() {
+  if (!HasNextSong("OnHomeClick")) {
+    GoHomeWithCurrentSong();
+    return;
+  }
   // Read before leaving: going home with the next song makes it the current one.
   SongRef current = SongManager::GetCurrentSong();
   const std::string currentId = current ? current->id : std::string();
@@ -243,6 +292,12 @@ void NextSongScreen::ShowInterAdsForNextSong(std::function<void()> callback) {
 void NextSongScreen::OnDeepLinkSong(const std::shared_ptr<SongInfo>& song) {
   StatesManager* machine = StatesManager::instance.Get();
   if (!machine || !song || machine->gameState != GameState::NextSong) return;
+  if (!song->IsPlayable()) {
+    GameSystem::Log("NextSongScreen: the linked song " + song->id + " is locked; the current song stays",
+                    LogLevel::Warning);
+    return;
+  }
+  UnlockIfFree(song);
   SongManager::SetCurrentSong(song, true);
   if (machine->ChangeToHome(true)) Hide();
 }
@@ -260,6 +315,9 @@ void NextSongScreen::OnDeepLinkSong(const std::shared_ptr<SongInfo>& song) {
 namespace {
 
 using engine::Vector2;
+
+// The song row is laid out for a full-width list; on the card it shows a little smaller.
+constexpr float kCellScale = 0.9f;
 
 engine::Text* Outline(engine::Text* text, float width) {
   text->SetOutlineColor(popupkit::kInk);
@@ -321,46 +379,52 @@ NextSongScreen* NextSongScreen::Build(engine::GameObject* canvasParent) {
   dim->SetColor(popupkit::kDim);
   dim->SetRaycastTarget(true);
 
-  engine::Image* card = popupkit::Picture("Card", windowObject, "UI/Popup", {0, 150}, {860, 760});
+  engine::Image* card = popupkit::Picture("Card", windowObject, "UI/Popup", {0, 170}, {960, 700});
   engine::GameObject* cardObject = card->gameObject();
   screen->nextSongUI.emplace_back(Zoom(cardObject, 0.0f));
-  LocalizedText* title = popupkit::Label("Title", cardObject, {0, 300}, {800, 110}, 80, engine::Color::White(), true);
+  engine::Image* ribbon = popupkit::Picture("Ribbon", cardObject, "UI/Badge", {-320, 272}, {130, 130});
+  ribbon->SetColor(engine::Color::FromRgb(0xFF8A3D));
+  popupkit::Picture("Note", ribbon->gameObject(), "UI/Icons/MusicNote", {0, 0}, {80, 80});
+  LocalizedText* title = popupkit::Label("Title", cardObject, {40, 272}, {620, 110}, 80, engine::Color::White(), true);
   Outline(title->Text(), 7.0f);
   title->ChangeTranslationKey("message_next_song_title");
-  engine::Image* disc = popupkit::Picture("Disc", cardObject, "UI/Badge", {0, 90}, {260, 260});
-  disc->SetColor(engine::Color::FromRgb(0x2E2233));
-  engine::Image* label = popupkit::Picture("Label", disc->gameObject(), "UI/Badge", {0, 0}, {130, 130});
-  label->SetColor(engine::Color::FromRgb(0xFF8A3D));
-  popupkit::Picture("Note", label->gameObject(), "UI/Icons/MusicNote", {0, 0}, {80, 80});
 
-  auto* nameFrame = popupkit::Rect("SongName", cardObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, {760, 80});
-  auto* nameRect = popupkit::Rect("Text", nameFrame->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 80});
-  auto* nameText = nameRect->gameObject()->AddComponent<engine::Text>();
-  nameText->SetFontSize(56);
-  nameText->SetBold(true);
-  nameText->SetColor(popupkit::kInk);
-  nameText->SetAlignment(engine::TextAlign::Center);
-  auto* marquee = nameFrame->gameObject()->AddComponent<AnimatedText>();
-  marquee->label = engine::Ref<engine::Text>(nameText);
-  marquee->rect = engine::Ref<engine::RectTransform>(nameFrame);
-  marquee->defaultAlignment = AnimatedText::Alignment::Center;
-  screen->messageLeft = engine::Ref<AnimatedText>(marquee);
-  auto* rightRect = popupkit::Rect("Line", cardObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {760, 60});
-  screen->messageRight = engine::Ref<engine::Text>(rightRect->gameObject()->AddComponent<engine::Text>());
-  screen->messageRight->SetFontSize(40);
-  screen->messageRight->SetColor(popupkit::kInk);
-  screen->messageRight->SetAlignment(engine::TextAlign::Center);
+  // The song's own row, as the song lists show it; the screen's buttons do the playing.
+  auto* cellHolder = popupkit::Rect("Song", cardObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40},
+                                    {songcells::kRowWidth, songcells::kRowHeight});
+  cellHolder->SetLocalScale({kCellScale, kCellScale, 1.0f});
+  NewSongItemView* cell = songcells::BuildNewSongItemTemplate(cellHolder->gameObject());
+  cell->hideRecordAndNotification = true;
+  for (engine::GameObject* action : {cell->btnPlay ? cell->btnPlay->gameObject() : nullptr,
+                                     cell->btnWatch ? cell->btnWatch->gameObject() : nullptr}) {
+    if (action) action->SetActive(false);
+  }
+  cell->btnPlay = {};
+  cell->btnWatch = {};
+  screen->songCell = engine::Ref<NewSongItemView>(cell);
+  screen->messageLeft = cell->songName;
+
+  LocalizedText* hint = popupkit::Label("Line", cardObject, {0, -150}, {820, 70}, 42, popupkit::kInk, false);
+  hint->ChangeTranslationKey("message_guide_play_new");
+  screen->messageRight = engine::Ref<engine::Text>(hint->Text());
 
   std::vector<engine::Ref<ButtonBase>> buttons;
-  ButtonExtended* play = Button(windowObject, "Play", "UI/ButtonPrimary", {0, -360}, {620, 190},
-                                "button_play_next_song", ButtonID::PlayNext);
-  auto* states = play->gameObject()->AddComponent<SpriteStates>();
+  PlayButton* playButton = songcells::BuildPlayButton(windowObject);
+  engine::GameObject* playObject = playButton->gameObject();
+  playObject->GetTransform<engine::RectTransform>()->SetAnchoredPosition({0, -330});
+  playObject->GetTransform<engine::RectTransform>()->SetSizeDelta({620, 190});
+  if (LocalizedText* playLabel = playButton->_localizedText.Get()) Outline(playLabel->Text(), 5.0f);
+  auto* play = playObject->AddComponent<ButtonExtended>();
+  play->id = ButtonID::PlayNext;
+  play->useNewSound = true;
+  auto* states = playObject->AddComponent<SpriteStates>();
   states->spriteActive = popupkit::Sprite("UI/ButtonPrimary");
   states->spriteInActive = popupkit::Sprite("UI/ButtonSecondary");
-  states->_image = engine::Ref<engine::Image>(play->gameObject()->GetComponent<engine::Image>());
+  states->_image = engine::Ref<engine::Image>(playObject->GetComponent<engine::Image>());
   screen->buttonStates = engine::Ref<SpriteStates>(states);
-  screen->playButton = engine::Ref<ButtonBase>(play);
-  screen->nextSongUI.emplace_back(Zoom(play->gameObject(), 0.1f));
+  screen->playButton = engine::Ref<PlayButton>(playButton);
+  screen->playButtonAnimatedUI = engine::Ref<AnimatedUI>(Zoom(playObject, 0.1f));
+  screen->nextSongUI.push_back(screen->playButtonAnimatedUI);
   buttons.emplace_back(play);
 
   ButtonExtended* more = Button(windowObject, "MoreSongs", "UI/ButtonSecondary", {-95, -565}, {430, 150},

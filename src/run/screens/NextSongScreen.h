@@ -15,6 +15,8 @@ class AnimatedText;
 class AnimatedUI;
 class ButtonBase;
 class ButtonManager;
+class NewSongItemView;
+class PlayButton;
 class SongInfo;
 class SpriteStates;
 class UISizeEqualizer;
@@ -49,7 +51,7 @@ class NextSongScreen : public engine::Component {
   // Scene data.
   engine::Ref<engine::UIWindow> window;
   std::vector<engine::Ref<AnimatedUI>> nextSongUI;
-  engine::Ref<ButtonBase> playButton;
+  engine::Ref<PlayButton> playButton;
   engine::Ref<AnimatedText> messageLeft;
   engine::Ref<engine::Text> messageRight;
   std::shared_ptr<SongInfo> nextSong;
@@ -66,6 +68,10 @@ class NextSongScreen : public engine::Component {
   engine::Ref<AnimatedUI> dialogRightNewLayoutAnimatedUI;
   engine::Ref<UISizeEqualizer> sizeEqualizer;
   engine::Ref<SpriteStates> buttonStates;
+  // The next song's row as the song lists show it: its cover spins while its preview plays.
+  engine::Ref<NewSongItemView> songCell;
+  // The play button's own animated part, hidden while there is no song to play.
+  engine::Ref<AnimatedUI> playButtonAnimatedUI;
 
   void Awake() override;
   void Start() override;
@@ -88,10 +94,16 @@ class NextSongScreen : public engine::Component {
   void GoHomeWithCurrentSong();
   void GoHomeWithNextSong();
   void ShowInterAdsForNextSong(std::function<void()> callback);
+  // Only in NextSong, and only for a song the player may play now ("Free" ones are stored as
+  // unlocked as on a tap); a locked song stays locked and the current song stays.
   void OnDeepLinkSong(const std::shared_ptr<SongInfo>& song);
   void OnDeepLinkNavigate(DeeplinkScreen) {}
   void OnDownloadComplete(const std::string&, const void*) {}
 
  private:
   static void SetLayoutEnabled(AnimatedUI* element, bool enabled);
+  // A "Free" song's first play stores it as unlocked, at no price.
+  static void UnlockIfFree(const std::shared_ptr<SongInfo>& song);
+  bool HasNextSong(const char* operation) const;
+  void Unsubscribe();
 };

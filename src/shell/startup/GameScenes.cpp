@@ -50,6 +50,7 @@
 #include "shell/screens/ForceUpdateController.h"
 #include "shell/startup/SplashScene.h"
 #include "songs/SongManager.h"
+#include "songs/screens/SongScreen.h"
 #include "track/TrackRig.h"
 #include "track/VFXFloor.h"
 #include "ui/BackPressHandler.h"
@@ -223,6 +224,9 @@ void BuildMain(engine::Scene&) {
   // Before the screens, which take the home layout's camera and cat.
   HandCatToHomeLayout(hub->MenuUI(), *camera, run);
   hub->BuildScreens();
+  // The song list, over the home menu.
+  SongScreen* songs = SongScreen::Build(hub->gameObject());
+  hub->songScreen = engine::Ref<engine::GameObject>(songs->gameObject());
   // The spotlight that introduces the menu's features, above the hub.
   TutorialUI::Build(hub->gameObject());
   if (MainExtras()) MainExtras()();

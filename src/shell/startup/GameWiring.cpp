@@ -29,6 +29,7 @@
 #include "shell/SecurityManager.h"
 #include "shell/StatesManager.h"
 #include "shell/screens/ForceUpdateController.h"
+#include "shell/startup/NewSongsWiring.h"
 #include "shell/startup/NotificationWiring.h"
 #include "shell/startup/PreviewWiring.h"
 #include "songs/SongManager.h"
@@ -336,4 +337,5 @@ void WireGame() {
   WireLaunchServices();
   WireNotificationCounts();
   WirePreviews();
+  WireNewSongsPopup();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -27,6 +28,7 @@ constexpr engine::Color kRowNormal = engine::Color::FromRgb(0xFFF6E6);
 constexpr engine::Color kRowSelected = engine::Color::FromRgb(0xFFD8B4);
 // Degrees per second of the thumbnail disc while its preview plays.
 constexpr float kSpinDegrees = -90.0f;
+constexpr float kLevelScale = 0.85f;
 
 engine::GameObject* Group(const std::string& name, engine::GameObject* parent, Vector2 position, Vector2 size) {
   return popupkit::Rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size)->gameObject();
@@ -61,23 +63,30 @@ engine::GameObject* BuildRow(SongItemView* row, engine::GameObject* root, float 
 
   const float textX = -kRowWidth / 2 + left + 230;
   auto* nameFrame = popupkit::Rect("SongName", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {textX, 36}, {420, 64});
+  nameFrame->gameObject()->AddComponent<engine::RectMask2D>();
   auto* nameRect = popupkit::Rect("Text", nameFrame->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {420, 64});
   auto* nameText = nameRect->gameObject()->AddComponent<engine::Text>();
   nameText->SetFontSize(44);
   nameText->SetBold(true);
+  // One line: a long name scrolls through its frame instead of wrapping out of it.
+  nameText->SetHorizontalOverflow(engine::Text::HorizontalWrapMode::Overflow);
   nameText->SetColor(popupkit::kInk);
   auto* marquee = nameFrame->gameObject()->AddComponent<AnimatedText>();
   marquee->label = engine::Ref<engine::Text>(nameText);
   marquee->rect = engine::Ref<engine::RectTransform>(nameFrame);
   row->songName = engine::Ref<AnimatedText>(marquee);
 
-  engine::Image* level = popupkit::Picture("Level", c, "UI/Tab", {textX - 130, -40}, {160, 56});
+  // A small pill for the difficulty, clear of the cover and the score.
+  engine::Image* level = popupkit::Picture("Level", c, "UI/SliderFill", {textX - 100, -40}, {160, 56});
   row->imgLevel = engine::Ref<engine::Image>(level);
-  row->spriteEasyLevel = popupkit::Sprite("UI/Tab");
-  row->spriteMediumLevel = popupkit::Sprite("UI/TabSelected");
-  row->spriteHardLevel = popupkit::Sprite("UI/ButtonSecondary");
-  LocalizedText* levelText = popupkit::Label("LevelText", c, {textX - 130, -40}, {150, 50}, 28, popupkit::kInk, true);
+  row->spriteEasyLevel = popupkit::Sprite("UI/SliderFill");
+  row->spriteMediumLevel = row->spriteEasyLevel;
+  row->spriteHardLevel = row->spriteEasyLevel;
+  LocalizedText* levelText = popupkit::Label("LevelText", c, {textX - 100, -40}, {150, 50}, 28, popupkit::kInk, true);
   row->textLevel = engine::Ref<LocalizedText>(levelText);
+  for (engine::GameObject* part : {level->gameObject(), levelText->gameObject()}) {
+    part->transform().SetLocalScale({kLevelScale, kLevelScale, 1});
+  }
 
   engine::GameObject* record = Group("Record", c, {textX + 110, -40}, {260, 60});
   row->recordGroup = engine::Ref<engine::GameObject>(record);

@@ -59,7 +59,7 @@ void SongListPlay::UnlockSongByAd(const SongRef& song) const {
         SongPlayer::needResetAudioAtHome = false;
         SongPlayer::ResetAudioOnAdClose([self, song] { self.LoadSong(song, true); });
       },
-      kAdWaitingTime, nullptr);
+      adWaitingTime, nullptr);
 }
 
 void SongListPlay::UnlockSongByCurrency(const SongRef& song) const {
@@ -79,12 +79,14 @@ void SongListPlay::LoadSong(const SongRef& song, bool reloadAfterDownload) const
       song,
       [self, song](bool ok) {
         if (!ok) {
-          PopupManager::ShowErrorWithTranslation("title_error", "message_download_song_error");
+          std::function<void()> onClosed;
+          if (self.onLoadFailed) onClosed = [self, song] { self.onLoadFailed(song); };
+          PopupManager::ShowErrorWithTranslation("title_error", "message_download_song_error", onClosed);
           return;
         }
         SongPlayer::needResetAudioAtHome = false;
         CanvasMenuGameplay::skipShowingMenu = true;
         if (self.onLoaded) self.onLoaded(song);
       },
-      SongPlayer::needResetAudioAtHome, true, reloadAfterDownload, nullptr);
+      SongPlayer::needResetAudioAtHome, true, reloadAfterDownload, onDownloadStart);
 }

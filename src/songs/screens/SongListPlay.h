@@ -16,6 +16,12 @@ class SongListPlay {
   std::function<void(const SongRef& song, int progress)> onUnlockProgress;
   // The song is loaded and ready to play; the screen goes home from here.
   std::function<void(const SongRef& song)> onLoaded;
+  // Seconds the rewarded video of an advertisement unlock may take to load.
+  float adWaitingTime = kAdWaitingTime;
+  // A download of the song's files begins.
+  std::function<void()> onDownloadStart;
+  // The load failed and its error popup was closed.
+  std::function<void(const SongRef& song)> onLoadFailed;
 
   void PlaySong(const SongRef& song) const;
   void UnlockSongByAd(const SongRef& song) const;

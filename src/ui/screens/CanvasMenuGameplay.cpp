@@ -153,7 +153,8 @@ void CanvasMenuGameplay::Start() {
         if (engine::GameObject* overlay = hub->stats.Get()) {
           overlay->SetActive(admin && SettingManager::GetBool(Setting::ShowPerformanceStats));
         }
-        for (engine::GameObject* screen : {hub->songScreen.Get(), hub->shopScreen.Get(), hub->themeScreen.Get()}) {
+        // The song list keeps itself off until shown, and may already be shown by a deep link.
+        for (engine::GameObject* screen : {hub->shopScreen.Get(), hub->themeScreen.Get()}) {
           if (screen) screen->SetActive(false);
         }
         hub->SetSongTimeActive(SettingManager::GetBool(Setting::ShowSongTime));
@@ -459,8 +460,13 @@ void CanvasMenuGameplay::OpenShop() {
 
 void CanvasMenuGameplay::OpenSongs() {
   ++songsOpened;
-  LogMissingScreen("song list");
   HideBonusExtraHearts();
+  const SongListHooks& songs = songListHooks;
+  if (!songs.show || !songs.show(nullptr)) {
+    LogMissingScreen("song list");
+    return;
+  }
+  RecordShown("SongScreen");
 }
 
 void CanvasMenuGameplay::OpenSetting() {
@@ -504,13 +510,16 @@ void CanvasMenuGameplay::HideShopScreen() {
   LogMissingScreen("shop");
 }
 
-void CanvasMenuGameplay::HideSongScreen(const std::function<void()>& onCloseCallback, bool) {
+void CanvasMenuGameplay::HideSongScreen(const std::function<void()>& onCloseCallback, bool isChangeGameState) {
+  const SongListHooks& songs = songListHooks;
+  if (songs.hide && songs.hide(onCloseCallback, isChangeGameState)) return;
   LogMissingScreen("song list");
   if (onCloseCallback) onCloseCallback();
 }
 
 void CanvasMenuGameplay::ShowFileBrowser() {
   LogMissingScreen("file browser");
+  PopupManager::ShowNoticeWithTranslation(MainMenuUI::kNotInVersionTitleKey, MainMenuUI::kNotInVersionKey);
 }
 
 void CanvasMenuGameplay::ShowGameplayUI() {

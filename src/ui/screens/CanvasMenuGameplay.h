@@ -52,6 +52,13 @@ class CanvasMenuGameplay : public engine::Component, public IBackPressListener {
     double realTime = 0.0;
   };
 
+  // The song list sits beside the hub and registers these while it exists; each answers false
+  // when the screen is gone.
+  struct SongListHooks {
+    std::function<bool(std::function<void()> onClosed)> show;
+    std::function<bool(const std::function<void()>& onClosed, bool isChangeGameState)> hide;
+  };
+
   static constexpr float kFailedResultDelay = 1.5f;
   static constexpr float kFadeInSeconds = 0.2f;
   static constexpr float kSettingsRoutineDelay = 0.1f;
@@ -72,6 +79,7 @@ class CanvasMenuGameplay : public engine::Component, public IBackPressListener {
     engine::Event<> OnHideMenu;
     engine::Event<> OnStartMenu;
     std::vector<ShownScreen> shownScreens;
+    SongListHooks songListHooks;
   };
 
  public:
@@ -87,6 +95,7 @@ class CanvasMenuGameplay : public engine::Component, public IBackPressListener {
   // Subscribed to by the live-ops event; nothing raises it.
   static constexpr engine::Shared<&State::OnStartMenu> OnStartMenu{};
   static constexpr engine::Shared<&State::shownScreens> shownScreens{};
+  static constexpr engine::Shared<&State::songListHooks> songListHooks{};
 
   // Over the HUD, under the spotlight, the popups and the reward overlay.
   static constexpr int kSortingOrder = 12;
@@ -116,6 +125,7 @@ class CanvasMenuGameplay : public engine::Component, public IBackPressListener {
   engine::Ref<NextSongScreen> nextSongScreen;
   // The screens of other parts, as the objects that carry them (none yet: the hub logs instead).
   engine::Ref<engine::GameObject> settingsScreen;
+  // The song list's object, reached through songListHooks.
   engine::Ref<engine::GameObject> songScreen;
   engine::Ref<engine::GameObject> fileBrowser;
   engine::Ref<engine::GameObject> shopScreen;

@@ -266,6 +266,40 @@ void MainMenuUI::FinishIntroduceTheme() {
 void MainMenuUI::FinishIntroduceDailyReward() {
   FinishStarted(introduceDailyReward);
 }
+void MainMenuUI::FinishShowNewSongs() {
+  FinishStarted(showNewSongs);
+}
+
+void MainMenuUI::QueueNewSongs() {
+  if (newSongsOffered || !hooks->showNewSongs || !TutorialUI::IsTutorialPassed(TutorialID::Songs)) return;
+  if (SongManager::CountNotificationNewSong() <= 0) return;
+  engine::Ref<MainMenuUI> self(this);
+  Introduce(showNewSongs, QueueID::ShowNewSongs, kShowNewSongsIndex, false, [self] {
+    if (MainMenuUI* menu = self.Get()) menu->ShowNewSongs();
+  });
+}
+
+void MainMenuUI::ShowNewSongs() {
+  newSongsOffered = true;
+  StatesManager* machine = StatesManager::instance.Get();
+  // The badges may have been cleared while the step waited.
+  if (SongManager::CountNotificationNewSong() <= 0 || !machine || !machine->ChangeToNewSongs()) {
+    FinishShowNewSongs();
+    return;
+  }
+  engine::Ref<MainMenuUI> self(this);
+  const auto finish = [self] {
+    if (MainMenuUI* menu = self.Get()) menu->FinishShowNewSongs();
+  };
+  const Hooks& h = hooks;
+  if (!h.showNewSongs || !h.showNewSongs(finish)) {
+    GameSystem::Log("MainMenuUI: the new songs popup could not show", LogLevel::Error);
+    machine->ChangeToHome(false);
+    FinishShowNewSongs();
+    return;
+  }
+  CanvasMenuGameplay::RecordShown("NewSongsPopup");
+}
 
 void MainMenuUI::FinishIntroduceBuilding() {
   // The tower takes the player away from the menu: every menu action is dropped at once, so that
@@ -280,7 +314,7 @@ void MainMenuUI::FinishIntroduceBuilding() {
   }
   queue.ClearQueue();
   for (QueueActionPtr* field :
-       {&introduceSkin, &introduceSongs, &introduceTheme, &introduceBuilding, &introduceDailyReward}) {
+       {&introduceSkin, &introduceSongs, &introduceTheme, &introduceBuilding, &introduceDailyReward, &showNewSongs}) {
     field->reset();
   }
 }
@@ -474,6 +508,7 @@ void MainMenuUI::OnUIAppeared(AnimatedUI* element) {
     }
   }
   if (element->isLastTrigger) {
+    QueueNewSongs();
     QueueManager::MainQueue.value()->StartFirstAction();
     isVisible = true;
   }

@@ -32,12 +32,22 @@ class Transform;
 // the coin and star counters and the play guide. It decides which buttons the player has earned,
 // queues the one-time introductions of new features, and hides and shows as the hub tells it.
 class MainMenuUI : public engine::Component {
+ public:
+  // The new-songs popup sits beside the menu; the game's wiring registers how to show it.
+  struct Hooks {
+    // Shows the popup; onClosed runs once it has closed. False when it could not show.
+    std::function<bool(std::function<void()> onClosed)> showNewSongs;
+  };
+
  private:
   struct State {
+    Hooks hooks;
     engine::Ref<MainMenuUI> instance;
     bool IsEventActive = false;
     bool _enableEventGameplay = false;
     engine::Prefabs::Builder eventSongCoverTemplate;
+    // The new songs were offered in this launch: the popup shows once, not at every home visit.
+    bool newSongsOffered = false;
   };
 
  public:
@@ -45,6 +55,10 @@ class MainMenuUI : public engine::Component {
   static constexpr engine::Shared<&State::IsEventActive> IsEventActive{};
   static constexpr engine::Shared<&State::_enableEventGameplay> _enableEventGameplay{};
   static constexpr engine::Shared<&State::eventSongCoverTemplate> eventSongCoverTemplate{};
+  static constexpr engine::Shared<&State::newSongsOffered> newSongsOffered{};
+  static constexpr engine::Shared<&State::hooks> hooks{};
+  // After every other home step.
+  static constexpr int kShowNewSongsIndex = 100;
 
   engine::Ref<GuideUI> guideUI;
   engine::Ref<AnimatedUI> skinButton;
@@ -79,6 +93,7 @@ class MainMenuUI : public engine::Component {
   QueueActionPtr introduceTheme;
   QueueActionPtr introduceBuilding;
   QueueActionPtr introduceDailyReward;
+  QueueActionPtr showNewSongs;
   engine::Ref<engine::GameObject> eventSongCover;
 
   // The resource path of a song's cover, or the title logo for a song without one.
@@ -123,6 +138,12 @@ class MainMenuUI : public engine::Component {
   void FinishIntroduceTheme();
   void FinishIntroduceBuilding();
   void FinishIntroduceDailyReward();
+  // Queues the new-songs popup when the catalogue has new songs for a player who knows the song
+  // list, once a launch.
+  void QueueNewSongs();
+  // The queue step: the popup in NewSongs; the step ends when the popup closes.
+  void ShowNewSongs();
+  void FinishShowNewSongs();
   void OnSongsClick();
   void OnSettingsClick();
   void OnShopClick();
