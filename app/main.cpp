@@ -24,6 +24,7 @@
 #include "platform/sdk/StandInAppOpenAds.h"
 #include "platform/sdk/StandInAttribution.h"
 #include "platform/sdk/StandInConsentService.h"
+#include "platform/sdk/StandInFilePicker.h"
 #include "platform/sdl/SdlHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
@@ -98,7 +99,8 @@ bool CheckRemoteConfigFile(const std::string& file) {
 constexpr std::uint64_t kHeadlessSeed = 1;
 
 // The phone's launch services as the desktop stands them in: consent, app-open advertisements,
-// attribution (with the command line's deep link), the advertising id and the country look-up.
+// attribution (with the command line's deep link), the advertising id, the country look-up and the
+// file picker.
 // Their settings come from the remote-configuration file's stand-in sections and the stored
 // preferences. They outlive the host, whose engine holds them.
 struct LaunchServices {
@@ -109,6 +111,7 @@ struct LaunchServices {
     attribution.settings().LoadFile(options.remoteConfig);
     advertisingId.settings().LoadFile(options.remoteConfig);
     country.settings().LoadFile(options.remoteConfig);
+    filePicker.settings().LoadFile(options.remoteConfig);
     attribution.SetDeepLink(options.deeplink);
   }
 
@@ -117,6 +120,7 @@ struct LaunchServices {
     engine::AppOpenAdService::SetBackend(&openAds);
     engine::AttributionService::SetBackend(&attribution);
     engine::AdvertisingIdService::SetBackend(&advertisingId);
+    engine::FilePickerService::SetBackend(&filePicker);
     country.Install();
     attribution.Start();
   }
@@ -126,6 +130,7 @@ struct LaunchServices {
   platform::StandInAttribution attribution;
   platform::StandInAdvertisingId advertisingId;
   platform::StandInCountryLookup country;
+  platform::StandInFilePicker filePicker;
 };
 
 void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService& remoteConfig,

@@ -6,6 +6,10 @@
 #include "shell/AudioDeviceInfo.h"
 #include "shell/GameSystem.h"
 
+std::string ToText(SongPreviewLocation location) {
+  return location == SongPreviewLocation::song_list ? "song_list" : std::to_string(static_cast<int>(location));
+}
+
 std::string ToText(AdsLocation location) {
   switch (location) {
     case AdsLocation::home_screen: return "home_screen";
@@ -13,6 +17,7 @@ std::string ToText(AdsLocation location) {
     case AdsLocation::loading: return "loading";
     case AdsLocation::gameplay: return "gameplay";
     case AdsLocation::revive_screen: return "revive_screen";
+    case AdsLocation::song_list: return "song_list";
     case AdsLocation::building: return "building";
   }
   return std::to_string(static_cast<int>(location));
@@ -261,6 +266,16 @@ void AnalyticsManager::LogNavigationEvent(NavigationEvent event, NavigationLocat
                   LogLevel::Debug);
   lastParams_[name] = params;
   Count(name);
+}
+
+void AnalyticsManager::LogSongPreviewEvent(SongPreviewLocation location, const std::string* songName) {
+  const int count = engine::PlayerPrefs::GetInt("eventCount.song_preview", 0) + 1;
+  engine::PlayerPrefs::SetInt("eventCount.song_preview", count);
+  std::map<std::string, std::string> params{{"location", ToText(location)},
+                                            {"accumulated_count", std::to_string(count)}};
+  if (songName) params["song_name"] = *songName;
+  lastParams_["song_preview"] = params;
+  Count("song_preview");
 }
 
 void AnalyticsManager::LogHomeButtonEvent(HomeButtonLocation location, const std::string* currentSongName,

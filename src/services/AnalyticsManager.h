@@ -14,8 +14,11 @@ enum class AdsLocation {
   loading = 3,
   gameplay = 4,
   revive_screen = 5,
+  song_list = 12,
   building = 15
 };
+// Where a song preview started.
+enum class SongPreviewLocation { song_list = 0 };
 // Where song events happen.
 enum class ScreenLocation { home = 0, song_list = 1, result = 2, building = 3, shop = 4, event_menu = 5, others = 6 };
 // How a song was started.
@@ -75,6 +78,7 @@ enum class CurrencySpendLocation;
 class SongInfo;
 
 std::string ToText(AdsLocation location);
+std::string ToText(SongPreviewLocation location);
 std::string ToText(ScreenLocation location);
 std::string ToText(FnEvent event);
 std::string ToText(SongEvent event);
@@ -151,6 +155,8 @@ class AnalyticsManager {
   // The navigation event, with "location" and "song_name" when given.
   static void LogNavigationEvent(NavigationEvent event, NavigationLocation location, const std::string* songName);
   // "home_button" with "location", "accumulated_count" and the song names when given.
+  // Counts and sends "song_preview" with "location", "accumulated_count" and the song's name.
+  static void LogSongPreviewEvent(SongPreviewLocation location, const std::string* songName);
   static void LogHomeButtonEvent(HomeButtonLocation location, const std::string* currentSongName,
                                  const std::string* nextSongName);
   static PlayType playType() { return playType_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "services/AnalyticsManager.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +271,9 @@ TEST_F(SongScreenTest, ATappedRowIsSelectedAndItsThumbnailSpinsWithThePreview) {
   EXPECT_EQ(SongManager::GetSelectedSongByCategory(kCategory)->id, "W2");
   EXPECT_TRUE(row->isSelected);
   EXPECT_EQ(screen->btnPlay->label->text(), "Play");
+  const auto preview = AnalyticsManager::lastParams("song_preview");
+  EXPECT_EQ(preview.at("location"), "song_list");
+  EXPECT_EQ(preview.at("song_name"), "W2");
   PreviewManager::OnPreviewStart.Invoke(row->songData);
   EXPECT_TRUE(row->thumbnailAutoRotate->enabled());
   auto* other = dynamic_cast<NewSongItemView*>(List().GetCellViewAtDataIndex(0));

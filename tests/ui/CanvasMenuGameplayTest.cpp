@@ -9,9 +9,11 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
+#include "engine/services/FilePickerService.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIWindow.h"
 #include "events/LiveOpsEvent.h"
+#include "platform/sdk/StandInFilePicker.h"
 #include "run/screens/GameplayHud.h"
 #include "run/screens/GameplayUI.h"
 #include "run/screens/GuideUI.h"
@@ -418,6 +420,32 @@ TEST_F(HubTest, ASpotlightTapPassesTheTutorialOnlyWhenItsScreenOpens) {
     EXPECT_FALSE(TutorialUI::IsActive());
     EXPECT_EQ(TutorialUI::IsTutorialPassed(TutorialID::Songs), c.opens);
   }
+}
+
+// The import entry opens the device's picker when the setting asks for it; what is picked becomes a
+// local song. Otherwise the in-game browser, which this version does not have, gives its notice.
+TEST_F(HubTest, TheImportEntryImportsWhatTheDevicePickerGives) {
+  platform::StandInFilePicker picker;
+  engine::FilePickerService::SetBackend(&picker);
+  const std::string music = std::string(DRAVONQUIL_SOURCE_DIR) + "/assets/";
+  picker.settings().Set(
+      "paths", music + "Music/FrereJacques_WexoCats.mid, " + music + "StreamingAssets/FrereJacques_WexoCats.mp3");
+  SongRef imported;
+  SongManager::onSongImported.Add([&](const SongRef& song) { imported = song; });
+  SettingManager::SetBool(SettingManager::SettingName::NativeFileBrowser, true);
+  hub->ShowFileBrowser();
+  EXPECT_FALSE(imported) << "the picker answers on a later frame";
+  host->Step(2);
+  ASSERT_TRUE(imported);
+  EXPECT_TRUE(imported->isLocal);
+
+  // Cancelled: nothing is imported.
+  imported = nullptr;
+  picker.settings().Set("paths", "");
+  hub->ShowFileBrowser();
+  host->Step(2);
+  EXPECT_FALSE(imported);
+  engine::FilePickerService::SetBackend(nullptr);
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ void SongScreen::Show() {
   ++showCount_;
   shown_ = true;
   AdsManager::ResetLastFsImpressionFromScreen();
+  AnalyticsManager::SetAdLocation(AdsLocation::song_list);
   gameObject()->SetActive(true);
   // After activation: a routine needs an active owner.
   if (songUIChanged) StartSizeAdaptation();
@@ -526,6 +527,7 @@ void SongScreen::ReloadSongList(const std::vector<SongRef>& newData, bool isLoca
 void SongScreen::OnSongItemClick(SongItemView* cell) {
   if (!cell || !cell->songData) return;
   SongManager::SelectSong(cell->songData, selectedCategory);
+  AnalyticsManager::LogSongPreviewEvent(SongPreviewLocation::song_list, &cell->songData->id);
 }
 
 void SongScreen::OnSongSelected(const SongRef& song) {

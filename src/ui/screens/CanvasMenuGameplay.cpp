@@ -1,5 +1,7 @@
 #include "ui/screens/CanvasMenuGameplay.h"
 
+#include "engine/services/FilePickerService.h"
+
 #include <algorithm>
 
 #include "economy/ScoresManager.h"
@@ -518,6 +520,14 @@ void CanvasMenuGameplay::HideSongScreen(const std::function<void()>& onCloseCall
 }
 
 void CanvasMenuGameplay::ShowFileBrowser() {
+  if (SettingManager::GetBool(SettingManager::SettingName::NativeFileBrowser)) {
+    // The device's picker: a chart and its audio, both imported as one local song.
+    engine::FilePickerService::PickFiles({"audio/midi", "audio/mpeg"}, [](std::vector<std::string> paths) {
+      if (paths.empty()) return;
+      SongManager::ImportSong(paths);
+    });
+    return;
+  }
   LogMissingScreen("file browser");
   PopupManager::ShowNoticeWithTranslation(MainMenuUI::kNotInVersionTitleKey, MainMenuUI::kNotInVersionKey);
 }
