@@ -9,6 +9,7 @@
 #include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioFade.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/net/Reachability.h"
 #include "engine/routine/Routine.h"
@@ -20,24 +21,6 @@
 #include "track/chart/SongSource.h"
 
 namespace {
-
-// Each frame start + clamp01(elapsed / duration) x (end - start), last the end value. A fade to
-// silence stops the voice, so a faded-out loop does not keep playing unheard.
-engine::Routine FadeRoutine(engine::Ref<engine::AudioSource> source, float duration, float start, float end) {
-  if (engine::AudioSource* s = source.Get()) s->SetVolume(start);
-  float elapsed = 0.0f;
-  while (elapsed < duration) {
-    co_await engine::NextFrame();
-    engine::AudioSource* s = source.Get();
-    if (!s) co_return;
-    elapsed += engine::Time::deltaTime();
-    s->SetVolume(start + std::clamp(elapsed / duration, 0.0f, 1.0f) * (end - start));
-  }
-  engine::AudioSource* s = source.Get();
-  if (!s) co_return;
-  s->SetVolume(end);
-  if (end <= 0.0f) s->Stop();
-}
 
 void CancelFade() {
   if (PreviewManager::fadingCoroutine.value()) engine::StopRoutine(PreviewManager::fadingCoroutine);
@@ -119,7 +102,7 @@ void PreviewManager::StopPreview(bool fadeOut, float) {
   if (fadeOut) {
     if (source && source->clip() && self->isActiveAndEnabled()) {
       fadingCoroutine = engine::StartRoutine(
-          self, FadeRoutine(engine::Ref<engine::AudioSource>(source), kFadeOutSeconds, 1.0f, 0.0f));
+          self, engine::FadeVolume(engine::Ref<engine::AudioSource>(source), kFadeOutSeconds, 1.0f, 0.0f, true));
     }
   } else if (source) {
     source->Stop();
@@ -172,8 +155,8 @@ void PreviewManager::StartPlayingPreview(std::shared_ptr<engine::AudioClip> clip
   if (AdsManager::isShowingAd() || !isActiveAndEnabled()) {
     source->SetVolume(1.0f);
   } else {
-    fadingCoroutine =
-        engine::StartRoutine(this, FadeRoutine(engine::Ref<engine::AudioSource>(source), kFadeInSeconds, 0.0f, 1.0f));
+    fadingCoroutine = engine::StartRoutine(
+        this, engine::FadeVolume(engine::Ref<engine::AudioSource>(source), kFadeInSeconds, 0.0f, 1.0f, true));
   }
   source->SetLoop(true);
   if (previewSongInfo.value()) OnPreviewStart.Invoke(previewSongInfo.value());

@@ -9,6 +9,7 @@
 #include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioFade.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/io/DisplayPath.h"
@@ -50,23 +51,6 @@ bool Playable(const std::shared_ptr<engine::AudioClip>& clip) {
 StatesManager::GameState CurrentState() {
   StatesManager* states = StatesManager::instance.Get();
   return states ? states->gameState : GameState::None;
-}
-
-engine::Routine FadeRoutine(engine::Ref<engine::AudioSource> source, float duration, float start, float end) {
-  if (engine::AudioSource* s = source.Get()) s->SetVolume(start);
-  if (duration <= 0.0f) {
-    if (engine::AudioSource* s = source.Get()) s->SetVolume(end);
-    co_return;
-  }
-  float elapsed = 0.0f;
-  while (elapsed < duration) {
-    co_await engine::NextFrame();
-    engine::AudioSource* s = source.Get();
-    if (!s) co_return;
-    elapsed += engine::Time::deltaTime();
-    s->SetVolume(start + std::clamp(elapsed / duration, 0.0f, 1.0f) * (end - start));
-  }
-  if (engine::AudioSource* s = source.Get()) s->SetVolume(end);
 }
 
 }  // namespace
@@ -120,7 +104,8 @@ bool SongPlayer::IsReadyForPlaying() {
 }
 
 engine::RoutineHandle SongPlayer::FadingAudio(engine::AudioSource& source, float duration, float start, float end) {
-  return engine::StartRoutine(&source, FadeRoutine(engine::Ref<engine::AudioSource>(&source), duration, start, end));
+  return engine::StartRoutine(&source,
+                              engine::FadeVolume(engine::Ref<engine::AudioSource>(&source), duration, start, end));
 }
 
 std::string SongPlayer::GetAudioLocation(const SongSource& song, bool preview) {
