@@ -4,9 +4,11 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 class CanvasGroup;
@@ -116,3 +118,13 @@ class AnimatedAnchorPosition : public AnimatedUI {
  private:
   engine::RectTransform* Rect();
 };
+
+// Adds an animated part of this kind to go, with the canvas group a fade reads, appearing after
+// delay seconds.
+template <class Kind>
+Kind* AddAnimatedUI(engine::GameObject* go, float delay) {
+  go->AddComponent<engine::CanvasGroup>();
+  auto* animated = go->AddComponent<Kind>();
+  animated->appearDelay = delay;
+  return animated;
+}

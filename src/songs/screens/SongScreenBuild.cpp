@@ -54,16 +54,8 @@ engine::Image* Fill(engine::RectTransform* rect, engine::Color colour, const std
   return image;
 }
 
-template <class Kind>
-Kind* Animate(engine::GameObject* go, float delay) {
-  go->AddComponent<engine::CanvasGroup>();
-  auto* animated = go->AddComponent<Kind>();
-  animated->appearDelay = delay;
-  return animated;
-}
-
 AnimatedAnchorPosition* Slide(engine::GameObject* go, float delay, Vector2 from) {
-  auto* slide = Animate<AnimatedAnchorPosition>(go, delay);
+  auto* slide = AddAnimatedUI<AnimatedAnchorPosition>(go, delay);
   auto* rect = go->GetTransform<engine::RectTransform>();
   const Vector2 at = rect->anchoredPosition();
   slide->appearPosition = {at.x, at.y, 0};
@@ -117,7 +109,7 @@ SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
   // The backdrop takes every tap the list does not, so nothing reaches the menu beneath.
   engine::RectTransform* backdropRect = popupkit::Stretched("Backdrop", root);
   Fill(backdropRect, kBackdrop)->SetRaycastTarget(true);
-  screen->animations.emplace_back(Animate<AnimatedUIFade>(backdropRect->gameObject(), 0.0f));
+  screen->animations.emplace_back(AddAnimatedUI<AnimatedUIFade>(backdropRect->gameObject(), 0.0f));
 
   // The title band: back at the left, the star total at the right.
   engine::RectTransform* band = Rect("Header", root, {0, 1}, {1, 1}, {0, -kBandHeight}, {0, 0});
@@ -165,7 +157,7 @@ SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
   tabs->sizeNormal = 126.0f;
   tabs->sizeActive = kTabsHeight - 6.0f;
   screen->tapButtonCategoryManager = engine::Ref<TapButtonCategoryManager>(tabs);
-  screen->animations.emplace_back(Animate<AnimatedUIFade>(tabsArea->gameObject(), 0.05f));
+  screen->animations.emplace_back(AddAnimatedUI<AnimatedUIFade>(tabsArea->gameObject(), 0.05f));
 
   // The rows on a light card between the tabs and the play button.
   engine::RectTransform* card = Rect("ListCard", root, {0, 0}, {1, 1}, {24, kFooterHeight}, {-24, -kListTop});
@@ -179,7 +171,7 @@ SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
   list->padding.top = 10;
   list->padding.bottom = 10;
   screen->listSong = engine::Ref<engine::RecyclingListView>(list);
-  screen->animations.emplace_back(Animate<AnimatedUIFade>(card->gameObject(), 0.1f));
+  screen->animations.emplace_back(AddAnimatedUI<AnimatedUIFade>(card->gameObject(), 0.1f));
 
   screen->songItemTemplate = [](engine::GameObject* under) { return ListRow(songcells::BuildSongItemTemplate(under)); };
   screen->newSongItemTemplate = [](engine::GameObject* under) {
@@ -201,7 +193,7 @@ SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
         screen);
   }
   screen->btnPlay = engine::Ref<PlayButton>(play);
-  auto* zoom = Animate<AnimatedUIZoom>(play->gameObject(), 0.15f);
+  auto* zoom = AddAnimatedUI<AnimatedUIZoom>(play->gameObject(), 0.15f);
   zoom->startScale = {0.6f, 0.6f, 1};
   zoom->appearEasing = engine::Ease::OutBack;
   screen->animations.emplace_back(zoom);

@@ -68,16 +68,8 @@ engine::Text* Plain(const std::string& name, engine::GameObject* parent, Vector2
   return text;
 }
 
-template <class Kind>
-Kind* Animate(engine::GameObject* go, float delay) {
-  go->AddComponent<engine::CanvasGroup>();
-  auto* animated = go->AddComponent<Kind>();
-  animated->appearDelay = delay;
-  return animated;
-}
-
 AnimatedUIZoom* Zoom(engine::GameObject* go, float delay) {
-  auto* zoom = Animate<AnimatedUIZoom>(go, delay);
+  auto* zoom = AddAnimatedUI<AnimatedUIZoom>(go, delay);
   zoom->startScale = {0.6f, 0.6f, 1};
   zoom->appearEasing = engine::Ease::OutBack;
   return zoom;
@@ -149,7 +141,7 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
   wallet->icon = engine::Ref<engine::Image>(coinIcon);
   wallet->number = engine::Ref<engine::Text>(coinNumber);
   menu->currencyManager = engine::Ref<CurrencyManager>(wallet);
-  AnimatedUIFade* coinFade = Animate<AnimatedUIFade>(coins, 0.0f);
+  AnimatedUIFade* coinFade = AddAnimatedUI<AnimatedUIFade>(coins, 0.0f);
   menu->coinAnimatedUI = engine::Ref<AnimatedUI>(coinFade);
   list.emplace_back(coinFade);
 
@@ -159,7 +151,7 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
   auto* starCounter = stars->AddComponent<TotalStarText>();
   starCounter->icon = engine::Ref<engine::Image>(starIcon);
   starCounter->number = engine::Ref<engine::Text>(starNumber);
-  AnimatedUIFade* starFade = Animate<AnimatedUIFade>(stars, 0.05f);
+  AnimatedUIFade* starFade = AddAnimatedUI<AnimatedUIFade>(stars, 0.05f);
   starCounter->animatedUI = engine::Ref<AnimatedUI>(starFade);
   menu->starManger = engine::Ref<TotalStarText>(starCounter);
   list.emplace_back(starFade);
@@ -261,7 +253,7 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
   auto* guide = hint->gameObject()->AddComponent<GuideUI>();
   guide->title = engine::Ref<LocalizedText>(title);
   guide->subtitle = engine::Ref<LocalizedText>(subtitle);
-  AnimatedUIFade* hintFade = Animate<AnimatedUIFade>(hint->gameObject(), 0.1f);
+  AnimatedUIFade* hintFade = AddAnimatedUI<AnimatedUIFade>(hint->gameObject(), 0.1f);
   guide->animatedUI = engine::Ref<AnimatedUI>(hintFade);
   menu->guideUI = engine::Ref<GuideUI>(guide);
 
