@@ -242,12 +242,16 @@ void AudioSystem::FrameStart() {
   renderer_.DrainRetired();
   ForgetFinishedWorkers();
   if (!frameChecks_.empty()) {
-    // A check may add another; those run from the next frame.
-    std::vector<std::function<bool()>> checks = std::move(frameChecks_);
-    frameChecks_.clear();
-    for (auto& check : checks) {
-      if (!check()) frameChecks_.push_back(std::move(check));
+    // In place, so a check that waits costs no allocation a frame. A check may add another (after
+    // `count`); those run from the next frame.
+    const size_t count = frameChecks_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+      std::function<bool()> check = std::move(frameChecks_[i]);
+      if (!check()) frameChecks_[kept++] = std::move(check);
     }
+    frameChecks_.erase(frameChecks_.begin() + static_cast<std::ptrdiff_t>(kept),
+                       frameChecks_.begin() + static_cast<std::ptrdiff_t>(count));
   }
   double now = engine_.time().unscaledTime;
   double realDelta = std::max(0.0, now - lastFrameTime_);
