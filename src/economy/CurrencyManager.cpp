@@ -90,6 +90,8 @@ void CurrencyManager::Initialize() {
     // No earn or spend makes a wallet negative, so a negative one was edited or damaged.
     if (stored < 0) {
       engine::Log::Error(engine::Format("Stored {0} wallet {1} is negative; starting it at 0", name, stored));
+      // Mended in the store too, so the next write repairs the file and later launches start clean.
+      engine::PlayerPrefs::SetInt(KEY_CURRENCY + name, 0);
     }
     _currencyData[type] = std::max(stored, 0);
     _activities[type] = static_cast<CurrencyActivity>(engine::PlayerPrefs::GetInt(KEY_CURRENCY_ACTIVITY + name, 0));

@@ -260,8 +260,9 @@ void DownloadManager::Start(std::unique_ptr<Download> download) {
   if (!folder.empty() && !engine::Files::FolderExists(folder)) engine::Files::MakeFolder(folder);
   // The engine lands the file under a temporary name and renames it only after a whole 2xx answer.
   d.request = engine::WebRequest::GetToFile(d.url, d.targetPath);
-  // Our own watchdog decides on stalls; the request itself has no overall limit.
+  // Our own watchdog decides on stalls and the overall limit, with limits per kind of file.
   d.request->SetTimeout(0.0);
+  d.request->SetStallTimeout(0.0);
   const std::uint64_t id = d.id;
   engine::Ref<DownloadManager> self(this);
   d.request->OnCompleted([self, id](engine::WebRequest& request) {

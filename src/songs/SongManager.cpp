@@ -78,8 +78,7 @@ std::string PathTag(const std::string& path) {
   return text;
 }
 
-// A chart of a long song is some tens of KB; past this it is not a chart, and is read whole.
-constexpr std::size_t kMaxChartBytes = 4u * 1024u * 1024u;
+constexpr std::size_t kMaxChartBytes = Wexo_MidiLoader::kMaxChartBytes;
 
 // What is kept of the imported songs between launches.
 struct LocalSongsDocument {
@@ -675,6 +674,12 @@ bool SongManager::ReadChart(const SongRef& song, bool invokeReadMidiFinishEventI
   std::optional<std::vector<unsigned char>> bytes;
   std::optional<std::string> cached;
   if (song->isLocal && engine::Files::IsFullyQualified(song->fileData)) {
+    // The list's own "isLocal" is not enough: only a song the player imported names a file anywhere.
+    if (std::find(LocalSongs->begin(), LocalSongs->end(), song) == LocalSongs->end()) {
+      engine::Log::Error("Can not load midi file: " + song->id +
+                         " is not an imported song and names a chart outside the game's folders");
+      return false;
+    }
     bytes = engine::Files::ReadBytes(song->fileData, kMaxChartBytes);
   } else if (song->offlineData) {
     // Only the player's own imported songs may name a file anywhere; the list's stay in Midi/.

@@ -25,6 +25,11 @@ TEST_F(WalletRecovery, AStoredNegativeWalletStartsAtZeroAndIsLogged) {
     EXPECT_EQ(host->log().Contains(engine::Log::Level::Error,
                                    "Stored Coin wallet " + std::to_string(c.stored) + " is negative; starting it at 0"),
               c.logged);
+    // The mended wallet is what the store writes next, so the next launch starts clean.
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    Relaunch();
+    EXPECT_EQ(CurrencyManager::GetCurrencyValue(CurrencyType::Coin), c.wallet);
+    EXPECT_FALSE(host->log().Contains("is negative"));
     // The clamped wallet earns as a fresh one would.
     EXPECT_TRUE(CurrencyManager::AddCurrency(CurrencyType::Coin, 5, false, CurrencyEarnLocation::song_finish));
     EXPECT_EQ(CurrencyManager::GetCurrencyValue(CurrencyType::Coin), c.wallet + 5);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/io/Files.h"
 #include "engine/net/WebRequest.h"
 #include "platform/headless/HeadlessHost.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ScratchFolder.h"
 #include "support/WorkerWait.h"
 #include "support/ZipWriter.h"
@@ -179,4 +183,69 @@ TEST_F(BundleLimits, RefusedBundlesLeaveTheCacheAndTheAddressStillLoads) {
     again->assetBundle()->Unload(true);
     ASSERT_TRUE(cache.Remove(address, hash));
   }
+}
+
+TEST_F(BundleLimits, BundlePathsThatAreNotRegularFilesAreRefusedWithoutBlockingLaterLoads) {
+  const std::string fifo = folder.Join("contents.bundle");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string good = folder.Join("good.bundle");
+  ASSERT_TRUE(testsupport::WriteZip(good, {{"manifest.json", Manifest()}, {"hello.txt", "hello"}}));
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    host.log().Clear();
+    EXPECT_FALSE(AssetBundle::LoadFromFile(path));
+    EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, "Asset bundle refused (" + path + ")"));
+    EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, "not a regular file"));
+
+    host.log().Clear();
+    auto refused = AssetBundle::LoadFromFileAsync(path);
+    ASSERT_TRUE(StepUntilWorkersDone(host, [&] { return refused->isDone(); }));
+    EXPECT_FALSE(refused->succeeded());
+    EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, "Asset bundle refused (" + path + "): Cannot read " +
+                                                                   path + ": it is not a regular file"));
+    // The reads share one worker: a FIFO held at its open would stop this one too.
+    auto later = AssetBundle::LoadFromFileAsync(good);
+    ASSERT_TRUE(StepUntilWorkersDone(host, [&] { return later->isDone(); }));
+    ASSERT_TRUE(later->succeeded()) << later->error();
+    later->assetBundle()->Unload(true);
+  }
+}
+
+TEST_F(BundleLimits, TricklingBundleDownloadEndsAtTheCacheLimitAndKeepsNothing) {
+  constexpr double kLimit = 40.0;
+  constexpr double kStall = 10.0;
+  constexpr double kStep = 8.0;
+  std::string good = Zip(folder, {{"manifest.json", Manifest()}, {"hello.txt", "hello"}});
+  testsupport::LoopbackHttpServer server;
+  server.ServeTrickle("/contents", good, std::chrono::milliseconds(5));
+  const std::string address = server.Url("/contents");
+  const Hash128 hash = *Hash128::Parse(versionHash);
+  engine::BundleCache cache(folder.Join("cache"));
+  cache.SetDownloadLimits(kLimit, kStall);
+  auto op = cache.LoadFromCacheOrDownload(address, hash);
+  // Bytes keep coming faster than the stall limit, so only the overall limit can end it.
+  const double start = host.clock().Now();
+  auto waitForByte = [&] {
+    const float seen = op->downloadProgress();
+    for (int i = 0; i < 2'000'000 && op->downloadProgress() <= seen && !op->isDone(); ++i) {
+      host.StepWith(0.0);
+      std::this_thread::yield();
+    }
+    return op->downloadProgress() > seen;
+  };
+  while (host.clock().Now() - start + kStep < kLimit) {
+    ASSERT_TRUE(waitForByte());
+    host.AdvanceRealTime(kStep);
+    host.StepWith(0.0);
+    ASSERT_FALSE(op->isDone()) << op->error();
+  }
+  host.AdvanceRealTime(kLimit - (host.clock().Now() - start) + 0.1);
+  ASSERT_TRUE(StepUntilWorkersDone(host, [&] { return op->isDone(); }));
+  EXPECT_FALSE(op->succeeded());
+  EXPECT_EQ(op->error().rfind("Timed out: the transfer took longer than 40 s", 0), 0u) << op->error();
+  EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error,
+                                  "Cannot download asset bundle " + address + ": Timed out: the transfer took longer"));
+  EXPECT_FALSE(cache.IsCached(address, hash));
+  EXPECT_TRUE(folder.ListFiles() == std::vector<std::string>{"built.zip"})
+      << testing::PrintToString(folder.ListFiles());
 }

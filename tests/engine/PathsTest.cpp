@@ -64,7 +64,8 @@ TEST(Paths, SafeJoinTakesOnlyPlainNames) {
     EXPECT_EQ(Paths::SafeJoin("/data", c.name), c.joined);
     if (c.reason) {
       EXPECT_TRUE(log.Contains(engine::Log::Level::Error, c.reason));
-      EXPECT_TRUE(log.Contains("/data"));
+      // The folder as logs show paths: outside the data and assets folders, by its name alone.
+      EXPECT_TRUE(log.Contains(" under data: "));
     } else {
       EXPECT_TRUE(log.lines().empty());
     }

@@ -144,8 +144,11 @@ TEST_F(Preferences, FileCutInHalfIsKeptAsideAndTheNextSaveWritesAWholeFile) {
   EXPECT_EQ(PlayerPrefs::GetInt("songUnlocked.0", -1), -1);
   std::string aside = File() + ".corrupt-1700000000123";
   EXPECT_EQ(Files::ReadText(aside), half);
-  EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error, File()));
-  EXPECT_TRUE(host.log().Contains("bad JSON"));
+  // The log names the file inside the data folder, never by the player's full path.
+  EXPECT_TRUE(
+      host.log().Contains(engine::Log::Level::Error, "Preferences file preferences.json is unusable (bad JSON"));
+  EXPECT_TRUE(host.log().Contains("kept it as preferences.json.corrupt-1700000000123 and started with an empty store"));
+  EXPECT_FALSE(host.log().Contains(folder.path()));
 
   PlayerPrefs::SetInt("total_star", 9);
   ASSERT_TRUE(PlayerPrefs::Save());
@@ -214,6 +217,31 @@ TEST_F(Preferences, ChangedValuesAreSavedAtPauseQuitAndShutdown) {
   EXPECT_EQ(savedInt("c"), 3);
 }
 
+TEST_F(Preferences, AWriteRefusedByTheFaultHookLeavesTheLastFileAndIsTriedAgain) {
+  platform::HeadlessHost host;
+  auto& store = host.engine().Get<engine::PreferenceStore>();
+  PlayerPrefs::SetInt("a", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  const std::string first = *Files::ReadText(File());
+  std::vector<std::string> asked;
+  store.beforeWrite = [&](std::string_view text) {
+    asked.emplace_back(text);
+    return false;
+  };
+  PlayerPrefs::SetInt("b", 2);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error,
+                                  "Preferences not saved: the write of preferences.json was refused"));
+  EXPECT_EQ(Files::ReadText(File()), first);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("\"b\":2"), std::string::npos) << asked[0];
+  EXPECT_TRUE(store.dirty());
+  store.beforeWrite = nullptr;
+  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(Files::ReadText(File()), asked[0]);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"preferences.json"});
+}
+
 TEST_F(Preferences, SavesLeaveNoTemporaryFiles) {
   platform::HeadlessHost host;
   for (int i = 0; i < 5; ++i) {
@@ -261,11 +289,11 @@ TEST_F(Preferences, OneBadValueIsDroppedAloneAndTheFileIsKeptAside) {
       EXPECT_EQ(PlayerPrefs::GetString("s"), "kept");
       EXPECT_FALSE(PlayerPrefs::HasKey(c.key));
       EXPECT_TRUE(host.log().Contains(engine::Log::Level::Error,
-                                      "Preferences file " + File() + ": dropped the value of \"b\" in \"int\""));
+                                      "Preferences file preferences.json: dropped the value of \"b\" in \"int\""));
       const std::string aside = File() + ".corrupt-1700000000123";
       EXPECT_EQ(host.engine().Get<engine::PreferenceStore>().setAsidePath(), aside);
       EXPECT_EQ(Files::ReadText(aside), text);
-      EXPECT_TRUE(host.log().Contains("kept it as " + aside + " and kept its other values"));
+      EXPECT_TRUE(host.log().Contains("kept it as preferences.json.corrupt-1700000000123 and kept its other values"));
       // The kept values are on disk at once, so a kill now loses nothing more.
       auto saved = engine::ParseJson(Files::ReadText(File()).value_or("{}"));
       ASSERT_TRUE(saved);
@@ -300,7 +328,7 @@ TEST_F(Preferences, TemporaryFilesOfAKilledSaveAreRemovedWhenTheStoreOpens) {
   EXPECT_FALSE(PlayerPrefs::HasKey("a"));
   for (const auto& name : leftovers) {
     EXPECT_FALSE(Files::Exists(folder / name)) << name;
-    EXPECT_TRUE(host.log().Contains("Removed the unfinished preferences file " + (folder / name)));
+    EXPECT_TRUE(host.log().Contains(engine::Log::Level::Warning, "Removed the unfinished preferences file " + name));
   }
   std::vector<std::string> expected = others;
   std::sort(expected.begin(), expected.end());

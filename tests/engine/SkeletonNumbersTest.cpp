@@ -27,26 +27,36 @@ TEST(SkeletonNumbers, OutOfRangeIntegersAreClamped) {
     const char* value;
     int integer;
     float number;
+    const char* clampedFrom;  // the value as the warning shows it, when it is clamped
   };
   const Case cases[] = {
-      {"7", 7, 7.0f},
-      {"-7.9", -7, -7.9f},
-      {"2147483647", INT_MAX, 2147483647.0f},
-      {"2147483648", INT_MAX, 2147483648.0f},
-      {"-2147483649", INT_MIN, -2147483649.0f},
-      {"3e9", INT_MAX, 3e9f},
-      {"-3e9", INT_MIN, -3e9f},
-      {"18446744073709551615", INT_MAX, 18446744073709551615.0f},
-      {"-9223372036854775808", INT_MIN, -9223372036854775808.0f},
-      {"1e300", INT_MAX, floatMax},
-      {"-1e300", INT_MIN, -floatMax},
-      {"1e-300", 0, 0.0f},
+      {"7", 7, 7.0f, nullptr},
+      {"-7.9", -7, -7.9f, nullptr},
+      {"2147483647", INT_MAX, 2147483647.0f, nullptr},
+      {"2147483648", INT_MAX, 2147483648.0f, "2147483648"},
+      {"-2147483649", INT_MIN, -2147483649.0f, "-2147483649"},
+      {"3e9", INT_MAX, 3e9f, "3000000000.0"},
+      {"-3e9", INT_MIN, -3e9f, "-3000000000.0"},
+      {"18446744073709551615", INT_MAX, 18446744073709551615.0f, "18446744073709551615"},
+      {"-9223372036854775808", INT_MIN, -9223372036854775808.0f, "-9223372036854775808"},
+      {"1e300", INT_MAX, floatMax, "1e+300"},
+      {"-1e300", INT_MIN, -floatMax, "-1e+300"},
+      {"1e-300", 0, 0.0f, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     auto result = SkeletonData::ParseQuiet(WithEventInteger(c.value), "numbers.json");
     ASSERT_TRUE(result) << result.error;
-    EXPECT_TRUE(result.warnings.empty());
+    if (c.clampedFrom) {
+      // Told once for the event's setup and once for its key.
+      const std::string told =
+          std::string("'int' ") + c.clampedFrom + " is out of range; clamped to " + std::to_string(c.integer);
+      ASSERT_EQ(result.warnings.size(), 2u);
+      EXPECT_EQ(result.warnings[0], "Skeleton 'numbers.json': event 'hit': " + told);
+      EXPECT_EQ(result.warnings[1], "Skeleton 'numbers.json': animation 'a', event 'hit': " + told);
+    } else {
+      EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
+    }
     ASSERT_EQ(result.data->events.size(), 1u);
     EXPECT_EQ(result.data->events[0].intValue, c.integer);
     EXPECT_FLOAT_EQ(result.data->events[0].floatValue, c.number);

@@ -83,6 +83,26 @@ TEST_F(SongFilePaths, ListChartsOutsideTheMidiFolderAreRefusedAndNeverRead) {
   }
 }
 
+TEST_F(SongFilePaths, AListSongMarkedLocalIsNoImportAndItsAbsoluteChartIsNeverRead) {
+  // A real chart and audio, so a read would succeed: only the import check stands in the way.
+  WriteBytes(data / "outside.mid", ChartBytes());
+  ASSERT_TRUE(engine::Files::WriteTextAtomic(data / "outside.mp3", Mp3Bytes()));
+  json marked = WithChart("marked", data / "outside.mid");
+  marked["isLocal"] = true;
+  LaunchWith({marked});
+  host->log().Clear();
+  EXPECT_FALSE(LoadForPlaying(SongManager::GetSongById("marked")));
+  EXPECT_NE(Wexo_MidiLoader::loadedSongId(), "marked");
+  EXPECT_TRUE(host->log().Contains(
+      engine::Log::Level::Error,
+      "Can not load midi file: marked is not an imported song and names a chart outside the game's folders"));
+  // The same files, imported by the player, are read where the player chose.
+  SongRef imported = SongManager::AddLocalSong(data / "outside.mid", data / "outside.mp3");
+  ASSERT_TRUE(imported);
+  EXPECT_TRUE(LoadForPlaying(imported));
+  EXPECT_EQ(Wexo_MidiLoader::loadedSongId(), imported->id);
+}
+
 TEST_F(SongFilePaths, ListAudioStaysInTheStreamingFolderAndOnlyImportedSongsUseAbsolutePaths) {
   LaunchWith({});
   const std::string streaming = engine::Paths::streamingAssetsPath();
@@ -146,6 +166,21 @@ TEST_F(SongFilePaths, AnImportedChartThatIsAFifoIsRefusedWithoutBlocking) {
   ASSERT_TRUE(song);
   EXPECT_FALSE(LoadForPlaying(song));
   EXPECT_TRUE(host->log().Contains(engine::Log::Level::Error, "Cannot read " + fifo + ": it is a FIFO"));
+}
+
+TEST_F(SongFilePaths, AStoredCurrentSongWhoseChartIsAFifoDoesNotHoldTheNextLaunch) {
+  LaunchWith({});
+  const std::string fifo = data / "stored.mid";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  SongRef stored = SongManager::AddLocalSong(fifo, data / "stored.mp3");
+  ASSERT_TRUE(stored);
+  SongManager::SetCurrentSong(stored, true);
+  Relaunch();
+  engine::Paths::SetAssetsPath(assets.path());
+  StartCatalogue();
+  EXPECT_TRUE(host->log().Contains(engine::Log::Level::Error, "Cannot read " + fifo + ": it is a FIFO"));
+  // The launch falls back to the first song of the list.
+  EXPECT_EQ(SongManager::GetCurrentSongNotNull()->id, "a");
 }
 
 TEST_F(SongFilePaths, AnOversizedImportedChartIsRefused) {

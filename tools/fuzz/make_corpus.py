@@ -221,12 +221,30 @@ def bundle_seeds():
     files = [("manifest.json", json.dumps(manifest)), ("songs/list.json", '["MaryLamb"]'),
              ("config.json", '{"speed": 1.5}'), ("blob.bin", bytes(range(32)))]
     escaping = dict(manifest, assets=[{"name": "Evil", "type": "text", "path": "../outside.txt"}])
+    # 2 MiB of zeros in about 2 KB: past the ratio an entry may expand by.
+    bomb = dict(manifest, assets=[{"name": "Blob", "type": "bytes", "path": "blob.bin"}])
     return {
         "deflated.zip": bundle(files),
         "stored.zip": bundle(files, zipfile.ZIP_STORED),
         "escaping.zip": bundle([("manifest.json", json.dumps(escaping)), ("../outside.txt", "x")]),
         "no_manifest.zip": bundle([("readme.txt", "nothing")]),
+        "declares_4gb.zip": with_declared_size(bundle(files), "manifest.json", 0xFFFFF000),
+        "bomb.zip": bundle([("manifest.json", json.dumps(bomb)), ("blob.bin", bytes(2 << 20))]),
     }
+
+
+def with_declared_size(archive, entry, size):
+    """The archive with the uncompressed size of one entry rewritten in both of its headers."""
+    data = bytearray(archive)
+    name = entry.encode()
+    for signature, name_length_at, name_at, size_at in ((b"PK\x03\x04", 26, 30, 22), (b"PK\x01\x02", 28, 46, 24)):
+        at = data.find(signature)
+        while at != -1:
+            length = struct.unpack_from("<H", data, at + name_length_at)[0]
+            if data[at + name_at:at + name_at + length] == name:
+                struct.pack_into("<I", data, at + size_at, size)
+            at = data.find(signature, at + 4)
+    return bytes(data)
 
 
 def lines(*items):

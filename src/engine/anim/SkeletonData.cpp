@@ -43,13 +43,20 @@ float Number(const Json& obj, const char* key, float fallback) {
   return present ? ToFloat(value, fallback) : fallback;
 }
 
-int Integer(const Json& obj, const char* key, int fallback) {
+// where names the value in a warning when it is clamped.
+int Integer(const Json& obj, const char* key, int fallback, Reader& r, const std::string& where) {
   bool present = false;
   double value = RawNumber(obj, key, present);
   if (!present || std::isnan(value)) return fallback;
   constexpr double lowest = std::numeric_limits<int>::min();
   constexpr double highest = std::numeric_limits<int>::max();
-  return static_cast<int>(std::clamp(std::trunc(value), lowest, highest));
+  const double whole = std::trunc(value);
+  const int clamped = static_cast<int>(std::clamp(whole, lowest, highest));
+  if (whole < lowest || whole > highest) {
+    r.Warn(where + ": '" + key + "' " + obj.find(key)->dump() + " is out of range; clamped to " +
+           std::to_string(clamped));
+  }
+  return clamped;
 }
 
 std::string Text(const Json& obj, const char* key) {
@@ -211,7 +218,7 @@ void ReadEvents(const Json& root, SkeletonData& data, Reader& r) {
       EventData ev;
       ev.name = eventName;
       if (e.is_object()) {
-        ev.intValue = Integer(e, "int", 0);
+        ev.intValue = Integer(e, "int", 0, r, "event '" + eventName + "'");
         ev.floatValue = Number(e, "float", 0.0f);
         ev.stringValue = Text(e, "string");
       }
@@ -319,7 +326,7 @@ void ReadEventKeys(const Json& events, AnimationData& anim, const SkeletonData& 
       key.event = data.FindEventIndex(name);
       if (key.event < 0) throw std::runtime_error("unknown event '" + name + "'");
       const EventData& ev = data.events[key.event];
-      key.intValue = Integer(k, "int", ev.intValue);
+      key.intValue = Integer(k, "int", ev.intValue, r, "animation '" + anim.name + "', event '" + name + "'");
       key.floatValue = Number(k, "float", ev.floatValue);
       key.stringValue = k.contains("string") ? Text(k, "string") : ev.stringValue;
       anim.events.push_back(std::move(key));

@@ -68,7 +68,7 @@ AssetBundle::~AssetBundle() {
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::optional<std::uint32_t> crc) {
   std::optional<std::string> bytes;
   try {
-    bytes = Files::ReadText(path);
+    bytes = Files::ReadText(path, maxBundleSize);
   } catch (const std::bad_alloc&) {
     return Refuse(path, "not enough memory to read the file", nullptr);
   }
@@ -104,6 +104,7 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
                                                                          std::optional<std::uint32_t> crc) {
   auto op = std::make_shared<AssetBundleCreateRequest>();
   auto request = WebRequest::Get(WebRequest::FileUrl(path));
+  request->SetMaxBytes(maxBundleSize);
   op->transfer_ = request;
   // Reading is most of the work; opening the zip is the last step.
   request->OnProgress([op](WebRequest& r) { op->SetProgress(r.downloadProgress() * 0.95f); });

@@ -39,6 +39,8 @@ class AssetBundle : public std::enable_shared_from_this<AssetBundle> {
   static constexpr std::uint64_t maxEntrySize = 64ull << 20;
   static constexpr std::uint64_t maxExpansionRatio = 100;
   static constexpr std::uint64_t ratioFreeSize = 1ull << 20;
+  // A whole bundle file is read into memory; past this it is refused unread.
+  static constexpr std::uint64_t maxBundleSize = 1ull << 30;
 
   // Null, with the reason logged, when the bundle is refused. A CRC, when given, is checked
   // against the CRC-32 of the whole file.

@@ -60,6 +60,8 @@ struct CacheLoad {
   std::string address;
   std::string path;
   std::optional<std::uint32_t> crc;
+  double limitSeconds = 0.0;
+  double stallSeconds = 0.0;
 };
 
 }  // namespace
@@ -97,6 +99,9 @@ class BundleCacheFlow {
 
   static void Download(CacheLoad load) {
     auto request = WebRequest::GetToFile(load.address, load.path);
+    request->SetTimeout(load.limitSeconds);
+    request->SetStallTimeout(load.stallSeconds);
+    request->SetMaxBytes(AssetBundle::maxBundleSize);
     auto op = load.op;
     op->transfer_ = request;
     request->OnProgress([op](WebRequest& r) {
@@ -119,6 +124,11 @@ class BundleCacheFlow {
 };
 
 BundleCache::BundleCache(std::string rootFolder) : root_(std::move(rootFolder)) {}
+
+void BundleCache::SetDownloadLimits(double overallSeconds, double stallSeconds) {
+  downloadLimitSeconds_ = overallSeconds;
+  downloadStallSeconds_ = stallSeconds;
+}
 
 std::string BundleCache::CachedPath(const std::string& address, const Hash128& hash) const {
   if (address.empty() || !hash.isValid()) return {};
@@ -183,7 +193,7 @@ std::shared_ptr<AssetBundleCreateRequest> BundleCache::LoadFromCacheOrDownload(c
     op->Finish(false, reason);
     return op;
   }
-  CacheLoad load{op, address, path, crc};
+  CacheLoad load{op, address, path, crc, downloadLimitSeconds_, downloadStallSeconds_};
   if (IsCached(address, hash)) {
     op->fromCache_ = true;
     BundleCacheFlow::LoadCopy(load, true, 0.0f);

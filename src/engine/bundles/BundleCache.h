@@ -21,6 +21,10 @@ class BundleCache {
   explicit BundleCache(std::string rootFolder);
 
   const std::string& root() const { return root_; }
+  // Downloads this cache starts from now on give up once they take overallSeconds in all, or
+  // stallSeconds without a received byte, on the transfer clock, and keep nothing. 0 is no limit,
+  // as before any call: whoever shows the wait decides how long it may be.
+  void SetDownloadLimits(double overallSeconds, double stallSeconds);
 
   // "cached for address + hash"
   bool IsCached(const std::string& address, const Hash128& hash) const;
@@ -38,6 +42,8 @@ class BundleCache {
 
  private:
   std::string root_;
+  double downloadLimitSeconds_ = 0.0;
+  double downloadStallSeconds_ = 0.0;
 };
 
 }  // namespace engine

@@ -103,7 +103,7 @@ void WebRequest::Send() {
   transfer->body = requestBody_;
   transfer->headers = requestHeaders_;
   transfer->connectTimeout = connectTimeout_;
-  transfer->timeout = timeout_;
+  transfer->maxBytes = maxBytes_;
 
   std::string problem;
   Result problemKind = Result::ConnectionError;

@@ -46,8 +46,15 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Settings; they take effect at Send.
   void SetRequestHeader(const std::string& name, const std::string& value);
   void SetConnectTimeout(double seconds) { connectTimeout_ = seconds; }
-  // Whole-transfer limit; 0 means none (the game runs its own stall watchdog).
+  // Limits of a network answer on Time::transferTime, checked once a frame: the whole transfer
+  // (however steadily its bytes come) and the longest time without a received byte. 0, the
+  // default, means none. A broken limit ends the request as a ConnectionError whose text starts
+  // "Timed out", with nothing left at the target.
   void SetTimeout(double seconds) { timeout_ = seconds; }
+  void SetStallTimeout(double seconds) { stallTimeout_ = seconds; }
+  // Longest body accepted, in memory or in the target file; 0 means none. A longer one fails as a
+  // DataProcessingError and nothing is kept.
+  void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
 
   // Starts the request. A request that cannot start (bad address or target) fails on the next
   // frame like any other failure. Sending twice does nothing.
@@ -104,6 +111,13 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::vector<std::pair<std::string, std::string>> requestHeaders_;
   double connectTimeout_ = 15.0;
   double timeout_ = 0.0;
+  double stallTimeout_ = 0.0;
+  std::uint64_t maxBytes_ = 0;
+  // Transfer-clock times of the start and of the last received byte, and why the watchdog ended
+  // the transfer (empty while it has not).
+  double startTime_ = 0.0;
+  double lastDataTime_ = 0.0;
+  std::string timedOut_;
 
   bool sent_ = false;
   bool done_ = false;

@@ -1,11 +1,22 @@
 #include "engine/net/WebRequestService.h"
 
+#include <sstream>
+
 #include "engine/Engine.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebTransfer.h"
 #include "engine/net/WebWorker.h"
 
 namespace engine {
+namespace {
+
+std::string SecondsText(double seconds) {
+  std::ostringstream text;
+  text << seconds;
+  return text.str();
+}
+
+}  // namespace
 
 WebRequestService::WebRequestService(Engine& engine) : engine_(engine) {
   hookId_ = engine_.AddHook(FramePhase::FrameStart, [this] { OnFrameStart(); });
@@ -45,6 +56,7 @@ void WebRequestService::Start(std::shared_ptr<WebRequest> request) {
     });
   }
   request->transfer_->id = request->id_;
+  request->startTime_ = request->lastDataTime_ = engine_.TransferNow();
   worker_->Start(request->transfer_);
 }
 
@@ -73,14 +85,18 @@ void WebRequestService::OnFrameStart() {
   std::vector<std::shared_ptr<WebRequest>> running;
   running.reserve(running_.size());
   for (auto& [id, request] : running_) running.push_back(request);
+  const double now = engine_.TransferNow();
   for (auto& request : running) {
     if (request->done_ || !request->transfer_) continue;
     std::uint64_t received = request->transfer_->received;
     std::int64_t expected = request->transfer_->expected;
-    if (received == request->downloadedBytes_ && expected == request->expectedBytes_) continue;
-    request->downloadedBytes_ = received;
-    request->expectedBytes_ = expected;
-    request->progressed_.Invoke(*request);
+    if (received != request->downloadedBytes_ || expected != request->expectedBytes_) {
+      if (received != request->downloadedBytes_) request->lastDataTime_ = now;
+      request->downloadedBytes_ = received;
+      request->expectedBytes_ = expected;
+      request->progressed_.Invoke(*request);
+    }
+    if (!request->done_) CheckLimits(*request, now);
   }
 
   std::vector<std::function<void()>> work;
@@ -89,6 +105,26 @@ void WebRequestService::OnFrameStart() {
     work.swap(posted_);
   }
   for (auto& w : work) w();
+}
+
+void WebRequestService::CheckLimits(WebRequest& request, double now) {
+  const WebTransfer* t = request.transfer_.get();
+  // A local file is read at disk speed and cannot trickle; only network answers are watched.
+  if (!request.timedOut_.empty() || !t || t->source != WebTransfer::Source::Http || t->abortFlag || t->finishing) {
+    return;
+  }
+  std::string reason;
+  if (request.timeout_ > 0 && now - request.startTime_ >= request.timeout_) {
+    reason = "Timed out: the transfer took longer than " + SecondsText(request.timeout_) + " s";
+  } else if (request.stallTimeout_ > 0 && now - request.lastDataTime_ >= request.stallTimeout_) {
+    reason = "Timed out: no data for " + SecondsText(request.stallTimeout_) + " s";
+  }
+  if (reason.empty()) return;
+  // A transfer already committed delivers its own result; otherwise the worker stops it, removes
+  // what it wrote, and Complete reports the reason instead of a plain abort.
+  if (!request.transfer_->RequestAbort()) return;
+  request.timedOut_ = reason + " (" + std::to_string(request.downloadedBytes_) + " bytes received)";
+  if (worker_) worker_->Wake();
 }
 
 void WebRequestService::Complete(std::uint64_t id, WebTransferResult& result) {
@@ -100,6 +136,10 @@ void WebRequestService::Complete(std::uint64_t id, WebTransferResult& result) {
   if (request->transfer_) {
     request->downloadedBytes_ = result.receivedBytes;
     request->expectedBytes_ = result.expectedBytes;
+  }
+  if (result.result == WebRequest::Result::Aborted && !request->timedOut_.empty()) {
+    result.result = WebRequest::Result::ConnectionError;
+    result.error = request->timedOut_;
   }
   request->body_ = std::move(result.body);
   request->responseHeaders_ = std::move(result.headers);

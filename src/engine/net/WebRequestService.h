@@ -37,6 +37,8 @@ class WebRequestService {
   // The one place where other threads hand work to the frame loop; it runs at the next FrameStart.
   void Post(std::function<void()> work);
   void OnFrameStart();
+  // Ends a transfer that broke its overall or stall limit.
+  void CheckLimits(WebRequest& request, double now);
   void Complete(std::uint64_t id, WebTransferResult& result);
 
   Engine& engine_;

@@ -37,11 +37,13 @@ struct WebTransfer {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   double connectTimeout = 0.0;
-  double timeout = 0.0;
+  std::uint64_t maxBytes = 0;  // 0: no limit
 
   std::atomic<std::uint64_t> received{0};
   std::atomic<std::int64_t> expected{-1};
   std::atomic<bool> abortFlag{false};
+  // Every byte is in; the worker is writing out and committing, so no watchdog applies.
+  std::atomic<bool> finishing{false};
 
   // An abort and the final rename exclude each other: once Abort has returned, the target is never
   // written; once the result is committed, an abort comes too late and is ignored.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
 
 namespace engine {
 
@@ -61,6 +62,10 @@ std::string Trim(std::string_view text) {
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
+}
+
+std::string OverLimit(std::uint64_t limit) {
+  return "The answer is larger than the limit of " + std::to_string(limit) + " bytes";
 }
 
 WebTransferResult Failure(WebRequest::Result result, std::string error, long responseCode = 0) {
@@ -174,13 +179,23 @@ void WebWorker::Begin(std::unique_ptr<Job> owned) {
   }
 
   if (t.source == WebTransfer::Source::File) {
-    job.sourceFd = ::open(t.filePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO with no writer would hold this thread, and with it
+    // every later transfer, for good.
+    job.sourceFd = ::open(t.filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
     if (job.sourceFd < 0 || ::fstat(job.sourceFd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      std::string reason = job.sourceFd < 0 ? std::strerror(errno) : "not a file";
+      std::string reason = job.sourceFd < 0 ? std::strerror(errno) : "it is not a regular file";
       if (job.sourceFd >= 0) ::close(job.sourceFd);
       job.sourceFd = -1;
       Finish(job, Failure(WebRequest::Result::ConnectionError, "Cannot read " + t.filePath + ": " + reason));
+      return;
+    }
+    if (t.maxBytes > 0 && static_cast<std::uint64_t>(st.st_size) > t.maxBytes) {
+      ::close(job.sourceFd);
+      job.sourceFd = -1;
+      Finish(job, Failure(WebRequest::Result::DataProcessingError,
+                          "Cannot read " + t.filePath + ": it is " + std::to_string(st.st_size) +
+                              " bytes, over the limit of " + std::to_string(t.maxBytes)));
       return;
     }
     t.expected = static_cast<std::int64_t>(st.st_size);
@@ -203,12 +218,20 @@ void WebWorker::Begin(std::unique_ptr<Job> owned) {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   if (t.connectTimeout > 0)
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.connectTimeout * 1000));
-  if (t.timeout > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t.timeout * 1000));
 
   curl_write_callback onBody = [](char* data, size_t size, size_t count, void* user) -> size_t {
     auto* j = static_cast<Job*>(user);
     size_t n = size * count;
     if (j->t->abortFlag) return 0;
+    curl_off_t length = -1;
+    curl_easy_getinfo(j->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    const std::uint64_t limit = j->t->maxBytes;
+    if (limit > 0 && (j->t->received + n > limit || (length > 0 && static_cast<std::uint64_t>(length) > limit))) {
+      j->writeFailed = true;
+      j->writeError = OverLimit(limit);
+      std::string().swap(j->memory);
+      return 0;
+    }
     if (j->fd >= 0) {
       if (!WriteAll(j->fd, data, n)) {
         j->writeFailed = true;
@@ -216,10 +239,17 @@ void WebWorker::Begin(std::unique_ptr<Job> owned) {
         return 0;
       }
     } else {
-      j->memory.append(data, n);
+      // No exception may cross the transfer library's C frames.
+      try {
+        j->memory.append(data, n);
+      } catch (const std::bad_alloc&) {
+        j->writeFailed = true;
+        const std::size_t wanted = j->memory.size() + n;
+        std::string().swap(j->memory);
+        j->writeError = "Not enough memory for the answer (" + std::to_string(wanted) + " bytes)";
+        return 0;
+      }
     }
-    curl_off_t length = -1;
-    curl_easy_getinfo(j->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     j->t->expected = static_cast<std::int64_t>(length);
     j->t->received += n;
     return n;
@@ -260,6 +290,18 @@ void WebWorker::Begin(std::unique_ptr<Job> owned) {
 }
 
 void WebWorker::StepFile(Job& job) {
+  try {
+    ReadFileChunk(job);
+  } catch (const std::bad_alloc&) {
+    const std::size_t held = job.memory.size();
+    std::string().swap(job.memory);
+    Remove(job);
+    Finish(job, Failure(WebRequest::Result::DataProcessingError,
+                        "Not enough memory to read " + job.t->filePath + " (" + std::to_string(held) + " bytes read)"));
+  }
+}
+
+void WebWorker::ReadFileChunk(Job& job) {
   std::string chunk(fileChunkBytes, '\0');
   ssize_t n = 0;
   do {
@@ -279,6 +321,13 @@ void WebWorker::StepFile(Job& job) {
     Finish(job, std::move(r));
     return;
   }
+  // A file that grows while it is read is held to the same limit.
+  if (job.t->maxBytes > 0 && job.t->received + static_cast<std::uint64_t>(n) > job.t->maxBytes) {
+    Remove(job);
+    Finish(job, Failure(WebRequest::Result::DataProcessingError,
+                        "Cannot read " + job.t->filePath + ": " + OverLimit(job.t->maxBytes)));
+    return;
+  }
   if (job.fd >= 0) {
     if (!WriteAll(job.fd, chunk.data(), static_cast<size_t>(n))) {
       std::string reason = std::strerror(errno);
@@ -294,6 +343,7 @@ void WebWorker::StepFile(Job& job) {
 }
 
 void WebWorker::FinishHttp(Job& job, int curlCode) {
+  job.t->finishing = true;
   long status = 0;
   curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &status);
   WebTransfer& t = *job.t;
@@ -339,6 +389,7 @@ void WebWorker::Remove(Job& job) {
 
 void WebWorker::Finish(Job& job, WebTransferResult r) {
   WebTransfer& t = *job.t;
+  t.finishing = true;
   if (r.result == WebRequest::Result::Success && job.fd >= 0 && ::fsync(job.fd) != 0) {
     r = Failure(WebRequest::Result::DataProcessingError, "Cannot write " + t.targetPath + ": " + std::strerror(errno),
                 r.responseCode);

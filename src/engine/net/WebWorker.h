@@ -34,6 +34,7 @@ class WebWorker {
   void Run();
   void Begin(std::unique_ptr<Job> job);
   void StepFile(Job& job);
+  void ReadFileChunk(Job& job);
   void Finish(Job& job, WebTransferResult result);
   void FinishHttp(Job& job, int curlCode);
   void Remove(Job& job);

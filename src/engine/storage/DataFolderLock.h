@@ -18,8 +18,13 @@ class DataFolderLock {
     std::string error;
   };
 
-  // Takes the folder (made when missing) for this process.
+  // Takes the folder (made when missing) for this process. With the folder held, the unfinished
+  // files of a game killed mid-write (atomic writes' temporaries, downloads' ".part" files) are
+  // removed, since no other game can still be writing them.
   static Result Acquire(const std::string& folder);
+
+  // Removes those unfinished files from the folder and its sub-folders; how many went.
+  static int RemoveUnfinishedFiles(const std::string& folder);
 
   // Lets the folder go: the file is removed.
   ~DataFolderLock();

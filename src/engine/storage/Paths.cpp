@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/Files.h"
 
 namespace engine {
@@ -86,7 +87,7 @@ std::string Printable(const std::string& name) {
 }
 
 std::nullopt_t Refuse(const std::string& folder, const std::string& name, const char* reason) {
-  Log::Error("Refused the name \"" + Printable(name) + "\" under " + folder + ": " + reason);
+  Log::Error("Refused the name \"" + Printable(name) + "\" under " + DisplayPath(folder) + ": " + reason);
   return std::nullopt;
 }
 

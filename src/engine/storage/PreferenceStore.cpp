@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/Files.h"
 #include "engine/json/JsonRecord.h"
 #include "engine/storage/Paths.h"
@@ -67,7 +68,7 @@ void PreferenceStore::RemoveLeftoverTemporaryFiles() {
   for (const std::string& file : Files::ListFiles(Files::Parent(path_))) {
     const std::string name = Files::FileName(file);
     if (name.rfind(prefix, 0) != 0 || name.rfind(ours, 0) == 0) continue;
-    if (Files::DeleteFile(file)) Log::Warning("Removed the unfinished preferences file " + file);
+    if (Files::DeleteFile(file)) Log::Warning("Removed the unfinished preferences file " + DisplayPath(file));
   }
 }
 
@@ -89,7 +90,7 @@ void PreferenceStore::Load() {
     values_ = std::move(*parsed);
     return;
   }
-  for (const auto& why : dropped) Log::Error("Preferences file " + path_ + ": dropped " + why);
+  for (const auto& why : dropped) Log::Error("Preferences file " + DisplayPath(path_) + ": dropped " + why);
   // The file is kept aside whole, as an unusable one is, and the values that were fine stay.
   values_ = std::move(*parsed);
   SetAside(std::to_string(dropped.size()) + " value(s) dropped", true);
@@ -162,12 +163,12 @@ void PreferenceStore::SetAside(const std::string& reason, bool keptValues) {
   for (int n = 2; Files::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
   if (Files::Move(path_, aside)) {
     setAsidePath_ = aside;
-    Log::Error("Preferences file " + path_ + " is unusable (" + reason + "); kept it as " + aside +
-               (keptValues ? " and kept its other values" : " and started with an empty store"));
+    Log::Error("Preferences file " + DisplayPath(path_) + " is unusable (" + reason + "); kept it as " +
+               DisplayPath(aside) + (keptValues ? " and kept its other values" : " and started with an empty store"));
   } else {
     // Saving over a file we could not keep would lose it; this run keeps its values in memory.
     saveRefused_ = true;
-    Log::Error("Preferences file " + path_ + " is unusable (" + reason +
+    Log::Error("Preferences file " + DisplayPath(path_) + " is unusable (" + reason +
                ") and cannot be moved aside; preferences will not be saved this run");
   }
 }
@@ -195,10 +196,15 @@ std::string PreferenceStore::WriteText(const Values& values) {
 bool PreferenceStore::Save() {
   EnsureLoaded();
   if (saveRefused_) {
-    Log::Error("Preferences not saved: the unusable file " + path_ + " is still in the way");
+    Log::Error("Preferences not saved: the unusable file " + DisplayPath(path_) + " is still in the way");
     return false;
   }
-  if (!Files::WriteTextAtomic(path_, WriteText(values_))) return false;
+  const std::string text = WriteText(values_);
+  if (beforeWrite && !beforeWrite(text)) {
+    Log::Error("Preferences not saved: the write of " + DisplayPath(path_) + " was refused");
+    return false;
+  }
+  if (!Files::WriteTextAtomic(path_, text)) return false;
   dirty_ = false;
   return true;
 }

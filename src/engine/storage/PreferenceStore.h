@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,10 @@ class PreferenceStore {
   void DeleteAll();
   // Writes the whole store atomically; false (logged) when the file cannot be written.
   bool Save();
+
+  // Tests' fault hook, asked with the text of each write before it reaches the disk; false
+  // refuses that write (logged, Save answers false), as if the game were killed just before it.
+  std::function<bool(std::string_view text)> beforeWrite;
 
   bool dirty() const { return dirty_; }
   std::vector<std::string> Keys();

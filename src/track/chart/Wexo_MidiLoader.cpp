@@ -199,7 +199,7 @@ bool Wexo_MidiLoader::LoadSongMidi(const SongSource& song, bool invokeReadMidiFi
   std::optional<std::vector<unsigned char>> bytes;
   if (engine::Files::IsFullyQualified(song.fileData)) {
     if (song.imported) {
-      bytes = engine::Files::ReadBytes(song.fileData);
+      bytes = engine::Files::ReadBytes(song.fileData, kMaxChartBytes);
       if (!bytes) engine::Log::Error("Can not load midi file:" + engine::DisplayPath(song.fileData));
     } else {
       engine::Log::Error("Can not load midi file: " + song.id +
@@ -212,7 +212,7 @@ bool Wexo_MidiLoader::LoadSongMidi(const SongSource& song, bool invokeReadMidiFi
     if (!bytes) engine::Log::Error("Fail to read the midi file. " + song.fileData);
   } else {
     const std::optional<std::string> path = GetDataPath(song.id);
-    if (path) bytes = engine::Files::ReadBytes(*path);
+    if (path) bytes = engine::Files::ReadBytes(*path, kMaxChartBytes);
     if (!bytes) engine::Log::Error("Can not load midi file:" + path.value_or(song.id));
   }
   // Never read on with an earlier file: a chart that is not there is an empty, failed chart.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -38,6 +39,9 @@ class Wexo_MidiLoader : public engine::Component {
     std::vector<HelperNoteFormat::MiniNoteTimeLimit> miniWindows;
     std::vector<double> specialEffectTimes;
   };
+
+  // A chart of a long song is some tens of KB; a file past this is not a chart and is not read.
+  static constexpr std::size_t kMaxChartBytes = 4u * 1024u * 1024u;
 
   static inline const std::vector<std::string> miniSignals{"A7", "A7#"};
   static inline const std::vector<std::string> specialEffectSignals{"F8#"};
