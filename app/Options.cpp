@@ -22,6 +22,31 @@ bool ParseSeconds(const std::string& text, double& out) {
   return true;
 }
 
+// "X,Y@S" or, with four numbers, "X1,Y1,X2,Y2@S".
+bool ParseTouch(const std::string& text, int numbers, ScriptedTouch& out) {
+  const auto at = text.rfind('@');
+  if (at == std::string::npos) return false;
+  double when = 0;
+  if (text.substr(at + 1) != "0" && !ParseSeconds(text.substr(at + 1), when)) return false;
+  float v[4] = {};
+  std::size_t start = 0;
+  for (int i = 0; i < numbers; ++i) {
+    const std::size_t end = i + 1 < numbers ? text.find(',', start) : at;
+    if (end == std::string::npos || end > at || end == start) return false;
+    char* stop = nullptr;
+    const std::string part = text.substr(start, end - start);
+    v[i] = std::strtof(part.c_str(), &stop);
+    if (*stop != '\0' || v[i] < 0) return false;
+    start = end + 1;
+  }
+  out.atSeconds = when;
+  out.fromX = v[0];
+  out.fromY = v[1];
+  out.toX = numbers == 4 ? v[2] : v[0];
+  out.toY = numbers == 4 ? v[3] : v[1];
+  return true;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -39,6 +64,8 @@ std::string UsageText() {
          "  --report FILE           write a JSON summary at exit\n"
          "  --screen WxH            headless screen size in pixels (default 1080x1920)\n"
          "  --log-level LEVEL       console log filter: verbose, debug, info, warning, error, off\n"
+         "  --tap X,Y@S             headless: a finger taps pixel X,Y (from the top-left) at S seconds\n"
+         "  --swipe X1,Y1,X2,Y2@S   headless: a finger drags from X1,Y1 to X2,Y2 at S seconds\n"
          "  --help                  this text\n";
 }
 
@@ -99,6 +126,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out) 
         return fail("--screen needs a size in pixels, WxH");
       out.screenWidth = static_cast<int>(w);
       out.screenHeight = static_cast<int>(h);
+    } else if (a == "--tap" || a == "--swipe") {
+      ScriptedTouch touch;
+      if (!value(v) || !ParseTouch(v, a == "--tap" ? 2 : 4, touch))
+        return fail(a == "--tap" ? "--tap needs X,Y@SECONDS" : "--swipe needs X1,Y1,X2,Y2@SECONDS");
+      out.touches.push_back(touch);
     } else if (a == "--log-level") {
       if (!value(out.logLevel) || out.logLevel.empty()) return fail("--log-level needs a level");
     } else {

@@ -4,6 +4,13 @@
 #include <string>
 #include <vector>
 
+// A scripted finger for a headless run: a tap (from == to) or a straight drag, in screen pixels
+// from the top-left corner, starting at a time of game time.
+struct ScriptedTouch {
+  double atSeconds = 0.0;
+  float fromX = 0, fromY = 0, toX = 0, toY = 0;
+};
+
 // The command line of the executable.
 struct AppOptions {
   bool headless = false;
@@ -22,6 +29,7 @@ struct AppOptions {
   // Headless screen size in pixels; 0 keeps the host's default.
   int screenWidth = 0;
   int screenHeight = 0;
+  std::vector<ScriptedTouch> touches;
   bool help = false;
 };
 

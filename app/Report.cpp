@@ -10,6 +10,8 @@
 #include "RoadLog.h"
 #include "economy/CurrencyManager.h"
 #include "economy/ScoresManager.h"
+#include "economy/ShopManager.h"
+#include "economy/ThemeManager.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/io/Files.h"
@@ -92,6 +94,25 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
       return helper ? helper->GetNoteFormat(n).noteType == HelperNoteFormat::NoteType::Long : n.isLong;
     });
   }
+  // What the shop, skin and theme screens left the player with.
+  nlohmann::json looks = nlohmann::json::object();
+  if (CharacterDataPtr left = ShopManager::GetCurrentCharacter(true)) looks["leftCat"] = left->id;
+  if (CharacterDataPtr right = ShopManager::GetCurrentCharacter(false)) looks["rightCat"] = right->id;
+  looks["food"] = ShopManager::GetCurrentFoodId();
+  if (const auto theme = ThemeManager::CurrentTheme()) looks["theme"] = theme->id;
+  nlohmann::json owned = {
+      {"cats", nlohmann::json::array()}, {"foods", nlohmann::json::array()}, {"themes", nlohmann::json::array()}};
+  for (const CharacterDataPtr& cat : ShopManager::CharacterData.value()) {
+    if (cat && ShopManager::IsItemUnlocked(*cat)) owned["cats"].push_back(cat->id);
+  }
+  for (const FoodItemDataPtr& food : ShopManager::ListFoodData.value()) {
+    if (food && ShopManager::IsItemUnlocked(*food)) owned["foods"].push_back(food->id);
+  }
+  for (const auto& theme : ThemeManager::ListThemeData.value()) {
+    if (theme && ShopManager::IsItemUnlocked(*theme)) owned["themes"].push_back(theme->id);
+  }
+  looks["owned"] = owned;
+  report["looks"] = looks;
   report["coins"] = CurrencyManager::GetCurrencyValue(CurrencyType::Coin);
   report["totalStars"] = ScoresManager::GetTotalStar();
   report["frames"] = engine.time().frameCount;

@@ -11,6 +11,7 @@
 #include "Options.h"
 #include "Report.h"
 #include "RoadLog.h"
+#include "ScriptedTouches.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -184,6 +185,7 @@ int RunHeadless(const AppOptions& options) {
   const double seconds = options.seconds.value_or(untilOver ? kAutoplayCapSeconds : kDefaultHeadlessSeconds);
   auto& time = host.engine().time();
   double overAt = -1.0;
+  ScriptedTouches fingers(options.touches);
   while (!host.engine().quitRequested()) {
     if (options.frames && time.frameCount >= *options.frames) break;
     if ((options.seconds || !limited) && time.time >= seconds - 1e-9) break;
@@ -192,6 +194,7 @@ int RunHeadless(const AppOptions& options) {
       if (overAt >= 0.0 && time.time >= overAt + kAutoplayGraceSeconds) break;
     }
     if (options.autoplay && AutoplayDriver::songUnplayable) break;
+    fingers.BeforeStep(time.time, host.engine().screen().height);
     host.Step();
     RoadLog::PrintNewScreens();
   }

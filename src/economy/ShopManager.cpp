@@ -16,6 +16,7 @@
 #include "engine/routine/Waits.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/system/Random.h"
+#include "services/AnalyticsManager.h"
 #include "shell/GameSystem.h"
 #include "shell/RemoteConfig.h"
 #include "shell/SettingManager.h"
@@ -322,16 +323,26 @@ void ShopManager::DeleteProgression(const std::string& itemId) {
   engine::PlayerPrefs::Save();
 }
 
-void ShopManager::UnlockItem(const ShopItemData& itemData, const std::map<std::string, std::string>&) {
-  UnlockItem(itemData, true, true);
+namespace {
+// Only cats and foods report their unlock here; the tower and the themes send their own events.
+void SendUnlockEvent(const ShopItemData& itemData, const std::map<std::string, std::string>* extraParams) {
+  if (itemData.itemType == ListItemType::Character || itemData.itemType == ListItemType::Food)
+    AnalyticsManager::SendEventOnShopItemUnlock(itemData, extraParams);
+}
+}  // namespace
+
+void ShopManager::UnlockItem(const ShopItemData& itemData, const std::map<std::string, std::string>& extraParams) {
+  UnlockItem(itemData, false, true);
+  SendUnlockEvent(itemData, &extraParams);
 }
 
-void ShopManager::UnlockItem(const ShopItemData& itemData, bool, bool invokeEvent) {
+void ShopManager::UnlockItem(const ShopItemData& itemData, bool logEvent, bool invokeEvent) {
   GameSystem::Log("shop_unlock, shop_item_unlock " + itemData.id, LogLevel::Debug);
   // Stored before the announcement: listeners rebuild their lists from the stored flags.
   engine::PlayerPrefs::SetInt(ITEM_UNLOCK + itemData.id, 1);
   engine::PlayerPrefs::Save();
   if (invokeEvent) OnItemUnlocked->Invoke(itemData);
+  if (logEvent) SendUnlockEvent(itemData, nullptr);
 }
 
 void ShopManager::UnlockItemWithoutClearNotification(const ShopItemData& itemData) {

@@ -94,15 +94,20 @@ void AutoplayDriver::Update() {
   const auto& starts = GameplaySceneManager::AllowedGameStatesToCheckInput;
   const bool startState = std::find(starts.begin(), starts.end(), state) != starts.end();
   if (WatchForUnplayableSong(startState)) return;
-  if (state == GameState::NewSongs) {
-    // An offer over the menu: the virtual player lifts its fingers (they would scroll the offer's
-    // list) and closes it with the back key, as a player who came to play would.
+  const bool menuScreen = state == GameState::Shop || state == GameState::Theme || state == GameState::SelectSkin;
+  if (!menuScreen) menuScreenSince_ = -1.0;
+  if (state == GameState::NewSongs || menuScreen) {
+    // An offer over the menu, or a screen a deep link opened: the virtual player lifts its fingers
+    // (they would scroll the screen's list) and leaves with the back key, as a player who came to
+    // play would; a screen it was led to is looked at for a moment first.
     for (Finger* f : {&left_, &right_}) {
       if (!f->down) continue;
       f->down = false;
       Queue(f->id, engine::PointerAction::Up, f->position);
     }
     const double now = engine::Time::unscaledTime();
+    if (menuScreen && menuScreenSince_ < 0.0) menuScreenSince_ = now;
+    if (menuScreen && now - menuScreenSince_ < kMenuScreenSeconds) return;
     if (backPressedAt_ < 0.0 || now - backPressedAt_ >= kBackPressSeconds) {
       backPressedAt_ = now;
       engine::Input::Instance().QueueKey(engine::KeyCode::Escape, true);

@@ -28,6 +28,9 @@ class AutoplayDriver : public engine::Component {
   static constexpr double kRepressSeconds = 1.0;
   // How long an offer may stay before the back key is pressed (again).
   static constexpr double kBackPressSeconds = 1.0;
+  // The shop, theme and skin screens a run was led to stay this long (real time) before the
+  // virtual player goes back to play.
+  static constexpr double kMenuScreenSeconds = 3.0;
 
   engine::Ref<GameplaySceneManager> manager;
 
@@ -70,5 +73,6 @@ class AutoplayDriver : public engine::Component {
   // Real time since both fingers have been held waiting for the run to start.
   double heldSince_ = -1.0;
   double backPressedAt_ = -1.0;
+  double menuScreenSince_ = -1.0;
   bool songPlayed_ = false;
 };

@@ -245,6 +245,8 @@ void CharacterAnimation::SetSkin(std::shared_ptr<const CharacterData> record) {
     s->SetSkin(skin);
     s->SetSlotsToSetupPose();
   }
+  // A screen's cat is fitted to its frame by the size of the figure it now shows.
+  if (engine::SkeletonGraphic* ui = picked->skeletonGraphic.Get()) ui->MeasureOnNextPose();
   StatesManager* states = StatesManager::instance.Get();
   if (gameplay && states && states->gameState == GameState::Complete) {
     RestoreToDefaultActions();

@@ -1,10 +1,14 @@
 #include "services/AnalyticsManager.h"
 
+#include <initializer_list>
+#include <optional>
+
 #include "engine/storage/PlayerPrefs.h"
 #include "services/ButtonID.h"
 #include "services/TrackCounter.h"
 #include "shell/AudioDeviceInfo.h"
 #include "shell/GameSystem.h"
+#include "shell/StatesManager.h"
 
 std::string ToText(SongPreviewLocation location) {
   return location == SongPreviewLocation::song_list ? "song_list" : std::to_string(static_cast<int>(location));
@@ -17,7 +21,9 @@ std::string ToText(AdsLocation location) {
     case AdsLocation::loading: return "loading";
     case AdsLocation::gameplay: return "gameplay";
     case AdsLocation::revive_screen: return "revive_screen";
+    case AdsLocation::shop: return "shop";
     case AdsLocation::song_list: return "song_list";
+    case AdsLocation::theme: return "theme";
     case AdsLocation::building: return "building";
   }
   return std::to_string(static_cast<int>(location));
@@ -292,4 +298,153 @@ void AnalyticsManager::LogHomeButtonEvent(HomeButtonLocation location, const std
       LogLevel::Debug);
   lastParams_["home_button"] = params;
   Count("home_button");
+}
+
+namespace {
+
+using ShopParams = std::map<std::string, std::string>;
+
+// A text counter, like the home button's: "eventCount." + the event name.
+int RaiseShopCounter(const std::string& name) {
+  const std::string key = "eventCount." + name;
+  const int count = engine::PlayerPrefs::GetInt(key, 0) + 1;
+  engine::PlayerPrefs::SetInt(key, count);
+  return count;
+}
+
+bool IsTowerItem(const ShopItemFacts& facts) {
+  return facts.kind == ShopItemKind::Decoration || facts.kind == ShopItemKind::CharacterSlot;
+}
+
+bool IsOneOf(const std::string& value, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (value == name) return true;
+  return false;
+}
+
+// Reads the item through the shop's hook; nothing is sent without it.
+std::optional<ShopItemFacts> DescribeShopItem(const ShopItemData& item) {
+  AnalyticsManager::Hooks& hooks = AnalyticsManager::hooks;
+  if (!hooks.describeShopItem) {
+    GameSystem::Log("AnalyticsManager: shop item events are not wired, event skipped", LogLevel::Error);
+    return std::nullopt;
+  }
+  return hooks.describeShopItem(item);
+}
+
+ScreenLocation GetScreenLocation() {
+  StatesManager* states = StatesManager::instance.Get();
+  if (!states) return ScreenLocation::others;
+  if (states->gameState == StatesManager::GameState::Shop) return ScreenLocation::shop;
+  if (states->gameState == StatesManager::GameState::Building) return ScreenLocation::building;
+  return ScreenLocation::others;
+}
+
+int GetUnlockPrice(const ShopItemFacts& facts) {
+  if (facts.unlockType == "Free") return 0;
+  if (facts.unlockType == "Progression") return 1;
+  return facts.price;
+}
+
+int OwnedCatsAndFoods() {
+  AnalyticsManager::Hooks& hooks = AnalyticsManager::hooks;
+  return hooks.ownedCatsAndFoods ? hooks.ownedCatsAndFoods() : 0;
+}
+
+ShopParams CreateShopEventParams(const ShopItemFacts& facts) {
+  AnalyticsManager::Hooks& hooks = AnalyticsManager::hooks;
+  const ScreenLocation location = GetScreenLocation();
+  ShopParams params{{"item_id", facts.id},
+                    {"item_name", facts.title},
+                    {"location", ToText(location)},
+                    {"unlock_type", AnalyticsManager::GetUnlockType(facts.unlockType)},
+                    {"int_unlock_value_required", std::to_string(GetUnlockPrice(facts))}};
+  if (facts.kind == ShopItemKind::Food) {
+    params["cosmetic_type"] = "food_unlock";
+  } else if (facts.kind == ShopItemKind::Character && location == ScreenLocation::shop) {
+    const int side = hooks.shopCatIndex ? hooks.shopCatIndex() : 2;
+    if (side == 0) {
+      params["cosmetic_type"] = "character_right";
+    } else if (side == 1) {
+      params["cosmetic_type"] = "character_left";
+    } else {
+      GameSystem::Log("Missing cat index param in analytics manager logevent shop_unlock, shop_item_unlock",
+                      LogLevel::Error);
+    }
+  }
+  params["int_current_coin_balance"] = std::to_string(hooks.coinBalance ? hooks.coinBalance() : 0);
+  return params;
+}
+
+// The parameters an unlock and a failed unlock share; none for kinds these events leave out.
+// progressionSteps is what a progression item reports as its ad progress.
+std::optional<ShopParams> UnlockEventParams(const ShopItemData& item, const char* progressionSteps) {
+  const auto facts = DescribeShopItem(item);
+  if (!facts || IsTowerItem(*facts) ||
+      !IsOneOf(facts->unlockType, {"Free", "Ads", "Currency", "Progression", "DailyReward", "EventAds"}))
+    return std::nullopt;
+  ShopParams params = CreateShopEventParams(*facts);
+  if (IsOneOf(facts->unlockType, {"Ads", "EventAds"})) {
+    params["int_unlock_progress_ad"] = std::to_string(facts->progression);
+  } else if (facts->unlockType == "Progression") {
+    params["int_unlock_progress_ad"] = progressionSteps;
+  }
+  return params;
+}
+
+}  // namespace
+
+std::string AnalyticsManager::GetUnlockType(const std::string& unlockType) {
+  if (unlockType == "Free") return "free";
+  if (unlockType == "Currency") return "coin";
+  if (unlockType == "Ads") return "ads";
+  if (unlockType == "Progression") return "progression_ads";
+  if (unlockType == "DailyReward") return "daily_reward";
+  if (unlockType == "EventAds") return "event_ads";
+  return unlockType;
+}
+
+void AnalyticsManager::SendEventOnShopItemPreview(const ShopItemData& item) {
+  const auto facts = DescribeShopItem(item);
+  if (!facts || IsTowerItem(*facts) || IsOneOf(facts->unlockType, {"None", "NotAvailable", "Progression"})) return;
+  ShopParams params = CreateShopEventParams(*facts);
+  params["status"] = facts->unlocked ? "unlocked" : "locked";
+  params["int_accumulated_count"] = std::to_string(RaiseShopCounter("shop_preview"));
+  lastParams_["shop_preview"] = params;
+  Count("shop_preview");
+}
+
+void AnalyticsManager::SendEventOnShopItemUnlock(const ShopItemData& item,
+                                                 const std::map<std::string, std::string>* extraParams) {
+  std::optional<ShopParams> unlock = UnlockEventParams(item, "1");
+  if (!unlock) return;
+  ShopParams& params = *unlock;
+  if (extraParams) {
+    for (const auto& [key, value] : *extraParams) {
+      if (key == "unlock_type") {
+        params[key] = value;
+      } else {
+        params.emplace(key, value);
+      }
+    }
+  }
+  RaiseShopCounter("shop_unlock");
+  // The player's collection size, not how often the event was sent.
+  params["int_accumulated_count"] = std::to_string(OwnedCatsAndFoods());
+  lastParams_["shop_unlock"] = params;
+  Count("shop_unlock");
+}
+
+void AnalyticsManager::SendEventOnShopItemUnlockFailed(const ShopItemData& item) {
+  std::optional<ShopParams> unlock = UnlockEventParams(item, "0");
+  if (!unlock) return;
+  ShopParams& params = *unlock;
+  params["int_accumulated_count"] = std::to_string(OwnedCatsAndFoods());
+  lastParams_["shop_unlock_failed"] = params;
+  Count("shop_unlock_failed");
+}
+
+void AnalyticsManager::LogShopClickEvent(const std::string& tab) {
+  lastParams_["shop_click"] = {{"tab", tab}};
+  Count("shop_click");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@ enum class AdsLocation {
   loading = 3,
   gameplay = 4,
   revive_screen = 5,
+  shop = 9,
   song_list = 12,
+  theme = 14,
   building = 15
 };
 // Where a song preview started.
@@ -76,6 +79,23 @@ std::string ToText(AudioEvent event);
 enum class CurrencyEarnLocation;
 enum class CurrencySpendLocation;
 class SongInfo;
+class ShopItemData;
+
+// The kinds of shop item the shop events tell apart.
+enum class ShopItemKind { Character = 0, Food = 1, Decoration = 2, CharacterSlot = 3, Other = 4 };
+
+// What the shop events read of an item; the shop's wiring fills it in.
+struct ShopItemFacts {
+  std::string id;
+  std::string title;
+  ShopItemKind kind = ShopItemKind::Other;
+  // The unlock kind's member name ("Free", "Ads", ...).
+  std::string unlockType;
+  int price = 0;
+  // The stored progress towards the item.
+  int progression = 0;
+  bool unlocked = false;
+};
 
 std::string ToText(AdsLocation location);
 std::string ToText(SongPreviewLocation location);
@@ -121,6 +141,28 @@ class AnalyticsManager {
   static void JoinInternalTesting();
   static bool internalTester() { return internalTester_; }
 
+  // What the shop events need of the shop and the wallet, registered by the game's wiring.
+  struct Hooks {
+    std::function<ShopItemFacts(const ShopItemData&)> describeShopItem;
+    // Owned cats plus owned foods, as stored.
+    std::function<int()> ownedCatsAndFoods;
+    std::function<int()> coinBalance;
+    // The side the shop is dressing: Right 0, Left 1, None 2.
+    std::function<int()> shopCatIndex;
+  };
+  // "shop_preview" when an item is selected for preview; counted.
+  static void SendEventOnShopItemPreview(const ShopItemData& item);
+  // "shop_unlock" when an item is unlocked; counted. Extra parameters never replace a built one,
+  // except "unlock_type".
+  static void SendEventOnShopItemUnlock(const ShopItemData& item,
+                                        const std::map<std::string, std::string>* extraParams = nullptr);
+  // "shop_unlock_failed"; not counted.
+  static void SendEventOnShopItemUnlockFailed(const ShopItemData& item);
+  // "shop_click" with "tab" when a shop tab opens; not counted.
+  static void LogShopClickEvent(const std::string& tab);
+  // The analytics text of an unlock kind, given by its member name ("Currency" is "coin").
+  static std::string GetUnlockType(const std::string& unlockType);
+
  private:
   struct State {
     std::shared_ptr<SongInfo> songInfo;
@@ -131,11 +173,13 @@ class AnalyticsManager {
     std::map<std::string, std::map<std::string, std::string>> lastParams_;
     int songDuration_ = 0;
     bool internalTester_ = false;
+    Hooks hooks;
   };
 
  public:
   // The song the following song events describe.
   static constexpr engine::Shared<&State::songInfo> songInfo{};
+  static constexpr engine::Shared<&State::hooks> hooks{};
   static void SetSongParams(ScreenLocation location, PlayType playType);
   // "song_unlock" for the song; its counter goes up.
   static void SongUnlock(const SongInfo& song);

@@ -232,3 +232,13 @@ void AnimatedAnchorPosition::SetDisappear() {
   if (deactivateOnDisappear) gameObject()->SetActive(false);
   OnDisappeared.Invoke(this);
 }
+
+AnimatedAnchorPosition* AddSlide(engine::GameObject* go, float delay, engine::Vector2 from) {
+  auto* slide = AddAnimatedUI<AnimatedAnchorPosition>(go, delay);
+  auto* rect = go->GetTransform<engine::RectTransform>();
+  const engine::Vector2 at = rect->anchoredPosition();
+  slide->appearPosition = {at.x, at.y, 0};
+  slide->disappearPosition = {at.x + from.x, at.y + from.y, 0};
+  slide->rect = engine::Ref<engine::RectTransform>(rect);
+  return slide;
+}

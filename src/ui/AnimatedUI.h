@@ -128,3 +128,6 @@ Kind* AddAnimatedUI(engine::GameObject* go, float delay) {
   animated->appearDelay = delay;
   return animated;
 }
+
+// Slides go's rect in from its place moved by `from`, after delay seconds.
+AnimatedAnchorPosition* AddSlide(engine::GameObject* go, float delay, engine::Vector2 from);

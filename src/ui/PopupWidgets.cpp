@@ -75,6 +75,22 @@ engine::RectTransform* Stretched(const std::string& name, engine::GameObject* pa
   return Rect(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
 }
 
+engine::RectTransform* Inset(const std::string& name, engine::GameObject* parent, engine::Vector2 anchorMin,
+                             engine::Vector2 anchorMax, engine::Vector2 offsetMin, engine::Vector2 offsetMax) {
+  auto* rt = Rect(name, parent, anchorMin, anchorMax, {0, 0}, {0, 0});
+  rt->SetOffsetMin(offsetMin);
+  rt->SetOffsetMax(offsetMax);
+  return rt;
+}
+
+engine::Image* Fill(engine::RectTransform* rect, engine::Color colour, const std::string& sprite) {
+  auto* image = rect->gameObject()->AddComponent<engine::Image>();
+  image->SetSprite(Sprite(sprite));
+  if (sprite != "Square") image->SetType(engine::Image::Type::Sliced);
+  image->SetColor(colour);
+  return image;
+}
+
 engine::Image* Picture(const std::string& name, engine::GameObject* parent, const std::string& sprite,
                        engine::Vector2 position, engine::Vector2 size) {
   auto* rt = Rect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);

@@ -31,6 +31,11 @@ engine::SpriteRegion Sprite(const std::string& path);
 engine::RectTransform* Rect(const std::string& name, engine::GameObject* parent, engine::Vector2 anchorMin,
                             engine::Vector2 anchorMax, engine::Vector2 position, engine::Vector2 size);
 engine::RectTransform* Stretched(const std::string& name, engine::GameObject* parent);
+// A rect between two anchors, its edges moved in from them by the offsets.
+engine::RectTransform* Inset(const std::string& name, engine::GameObject* parent, engine::Vector2 anchorMin,
+                             engine::Vector2 anchorMax, engine::Vector2 offsetMin, engine::Vector2 offsetMax);
+// Fills the rect with a colour, or with a kit picture (sliced) tinted by it.
+engine::Image* Fill(engine::RectTransform* rect, engine::Color colour, const std::string& sprite = "Square");
 // A kit picture; sliced when the picture has a border.
 engine::Image* Picture(const std::string& name, engine::GameObject* parent, const std::string& sprite,
                        engine::Vector2 position, engine::Vector2 size);

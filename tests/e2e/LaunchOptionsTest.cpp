@@ -35,12 +35,12 @@ TEST(LaunchOptions, DeeplinkScreenIsCheckedAndBecomesThePendingNavigation) {
     std::string screen;
     int exitCode;
     std::string says;
-    std::string finalState;  // the song list opens; the screens still to come leave the game home
+    std::string finalState;  // the song list and the shop open; the room is the home itself
   };
   const Case cases[] = {
       {"Room", 0, "open deep link = Room", "Home"},
       {"Song_list", 0, "open deep link = Song_list", "SelectSong"},
-      {"Shop_Cat", 0, "open deep link = Shop_Cat", "Home"},
+      {"Shop_Cat", 0, "open deep link = Shop_Cat", "Shop"},
       {"None", 2, "--deeplink None is no deep-link screen", ""},
       {"room", 2, "--deeplink room is no deep-link screen", ""},
       {"Shop", 2, "--deeplink Shop is no deep-link screen", ""},
@@ -85,3 +85,25 @@ TEST(LaunchOptions, DefaultLogShowsPathsInsideTheDataAndAssetsFoldersOnly) {
 }
 
 }  // namespace
+
+TEST(LaunchOptions, ScriptedTouchesAreCheckedBeforeTheLaunch) {
+  struct Case {
+    std::string option;
+    std::string value;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"--tap", "540,960@1", 0},       {"--tap", "540,960@0", 0},    {"--swipe", "100,500,700,500@0.5", 0},
+      {"--tap", "540,960", 2},         {"--tap", "540@1", 2},        {"--tap", "-5,960@1", 2},
+      {"--swipe", "100,500,700@1", 2}, {"--tap", "540,960@soon", 2},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    auto run =
+        RunExecutable(DRAVONQUIL_EXE, {"--headless", "--frames", "3", "--data-dir", dir / "data", c.option, c.value});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.option << " " << c.value << "\n" << run.output;
+    if (c.exitCode != 0) {
+      EXPECT_NE(run.output.find(c.option + " needs"), std::string::npos) << run.output;
+    }
+  }
+}

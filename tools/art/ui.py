@@ -172,12 +172,40 @@ def icon_sound(on):
     return speaker() + glyph("M 40 22 L 56 42 M 56 22 L 40 42", P.TOMATO, 5)
 
 
+def icon_calendar():
+    out = shaded(rect(8, 14, 48, 42, 7), "#ffffff", P.CREAM_SHADE, ow=OW)
+    out += fill(rect(8, 14, 48, 12, 6), P.CORAL) + stroke(rect(8, 14, 48, 42, 7), width=OW)
+    out += "".join(glyph("M %d 8 L %d 18" % (x, x), P.GREY, 4) for x in (20, 44))
+    return out + "".join(fill(rect(16 + 12 * (i % 3), 31 + 11 * (i // 3), 8, 7, 2), P.HONEY if i == 4 else P.GREY) for i in range(6))
+
+
+def icon_theme_reward():
+    out = shaded(rect(6, 10, 52, 44, 6), P.WOOD, P.WOOD_SHADE, ow=OW)
+    out += fill(rect(13, 17, 38, 30, 3), P.SKY) + fill(path("M 13 47 L 26 30 L 36 41 L 42 35 L 51 47 Z"), P.MINT)
+    out += stroke(rect(13, 17, 38, 30, 3), width=3)
+    return out + fill(circle(42, 25, 4.5), P.GOLD)
+
+
+def icon_arrow():
+    return solid(path("M 14 24 L 34 24 L 34 10 L 56 32 L 34 54 L 34 40 L 14 40 Z"), P.HONEY)
+
+
+def icon_check():
+    return shaded(circle(32, 32, 27), P.MINT, P.MINT_SHADE, ow=OW) + glyph("M 19 33 L 28 42 L 46 22", "#ffffff", 7)
+
+
+def icon_skin():
+    shirt = path("M 20 10 L 8 20 L 14 30 L 20 26 L 20 56 L 44 56 L 44 26 L 50 30 L 56 20 L 44 10 Q 32 20 20 10 Z")
+    return shaded(shirt, P.LAVENDER, P.PLUM, ow=OW) + fill(path(svg.heart_path(32, 38, 6)), P.PINK)
+
+
 ICON_DRAWERS = {
     "Coin": icon_coin, "Star": icon_star, "StarEmpty": icon_star_empty, "Heart": icon_heart, "HeartEmpty": lambda: icon_heart(True),
     "Gem": icon_gem, "Token": icon_token, "Lock": icon_lock, "Video": icon_video, "Play": icon_play,
     "Pause": icon_pause, "Home": icon_home, "Settings": icon_settings, "Shop": icon_shop, "Songs": icon_songs,
     "Tower": icon_tower, "Gift": icon_gift, "MusicNote": icon_note, "SoundOn": lambda: icon_sound(True),
-    "SoundOff": lambda: icon_sound(False),
+    "SoundOff": lambda: icon_sound(False), "Calendar": icon_calendar, "ThemeReward": icon_theme_reward,
+    "Arrow": icon_arrow, "Check": icon_check, "Skin": icon_skin,
 }
 
 

@@ -227,6 +227,20 @@ void ThemeRoomBackground::SetFloorBottom() {
   sprite->transform().SetPosition({c.x, c.y - camera->orthographicSize + kFloorAboveBottom + halfSprite, 0.0f});
 }
 
+void ThemeRoomBackground::OnShopOpen() {
+  ShowPicture(kDefaultPicture);
+  ShowParts(true, false);
+  ShowThemeEffect(false);
+}
+
+void ThemeRoomBackground::OnShopClose() {
+  ShowBackground(true, ThemeManager::THEME_DEFAULT);
+}
+
+void ThemeRoomBackground::OnThemeClose() {
+  ShowBackground(true, currentTheme);
+}
+
 void ThemeRoomBackground::SetEventBackground(const std::optional<std::string>& themeId) {
   if (!themeId) return;
   OnChangeGameBackground->Invoke(false, *themeId);

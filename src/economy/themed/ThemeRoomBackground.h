@@ -73,6 +73,11 @@ class ThemeRoomBackground : public engine::Component {
   void HandleFloorPosition();
   void SetFloorBottom();
   void SetFloorPosition(const engine::Transform& at);
+  // The shop shows the cats in the default room without the sync bar; closing it, or the theme
+  // screen, brings the current theme back.
+  void OnShopOpen();
+  void OnShopClose();
+  void OnThemeClose();
   // Shows an event's backdrop for the time being; the player's own theme stays stored.
   static void SetEventBackground(const std::optional<std::string>& themeId);
 

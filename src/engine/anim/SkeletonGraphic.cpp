@@ -68,7 +68,9 @@ Vector2 SkeletonGraphic::origin() const {
 }
 
 void SkeletonGraphic::OnPosed() {
-  if (bounds_.width <= 0 || bounds_.height <= 0) UpdateBounds();
+  if (!remeasure_ && bounds_.width > 0 && bounds_.height > 0) return;
+  UpdateBounds();
+  remeasure_ = false;
 }
 
 const std::vector<AttachmentQuad>& SkeletonGraphic::LocalQuads() {

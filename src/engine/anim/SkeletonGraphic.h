@@ -28,6 +28,8 @@ class SkeletonGraphic : public Graphic, public SkeletonPlayer {
 
   // Measures the current pose again for Fit (after a skin change that alters the figure's size).
   void UpdateBounds();
+  // Measures again once the next pose is drawn (a new skin shows only then).
+  void MeasureOnNextPose() { remeasure_ = true; }
   // The pose Fit scales, in skeleton units; empty while nothing is shown.
   Rect skeletonBounds() const { return bounds_; }
   // Canvas units per skeleton unit and where the skeleton's origin lies in the rect's space.
@@ -44,6 +46,7 @@ class SkeletonGraphic : public Graphic, public SkeletonPlayer {
 
   std::vector<AttachmentQuad> localQuads_;
   Rect bounds_;
+  bool remeasure_ = false;
 };
 
 }  // namespace engine

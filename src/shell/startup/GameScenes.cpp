@@ -10,9 +10,13 @@
 #include "economy/ShopManager.h"
 #include "economy/ThemeManager.h"
 #include "economy/effects/EffectManager.h"
+#include "economy/screens/ShopScreen.h"
+#include "economy/screens/SkinSelectScreen.h"
+#include "economy/screens/ThemeScreen.h"
 #include "economy/themed/ThemeRoomBackground.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Shared.h"
 #include "engine/render/Camera.h"
@@ -227,6 +231,13 @@ void BuildMain(engine::Scene&) {
   // The song list, over the home menu.
   SongScreen* songs = SongScreen::Build(hub->gameObject());
   hub->songScreen = engine::Ref<engine::GameObject>(songs->gameObject());
+  // The shop, the theme screen and the skin picker: the cats stand above them in the room.
+  ShopScreen* shop = ShopScreen::Build(hub->gameObject());
+  hub->shopScreen = engine::Ref<engine::GameObject>(shop->gameObject());
+  ThemeScreen* themes = ThemeScreen::Build(hub->gameObject());
+  hub->themeScreen = engine::Ref<engine::GameObject>(themes->gameObject());
+  // The skin picker; the home menu's button asks for the SelectSkin state, which shows it.
+  hub->skinSelectScreen = engine::Ref<SkinSelectScreen>(SkinSelectScreen::Build(hub->gameObject()));
   // The spotlight that introduces the menu's features, above the hub.
   TutorialUI::Build(hub->gameObject());
   if (MainExtras()) MainExtras()();

@@ -32,6 +32,8 @@
 #include "shell/startup/NewSongsWiring.h"
 #include "shell/startup/NotificationWiring.h"
 #include "shell/startup/PreviewWiring.h"
+#include "shell/startup/ShopAnalyticsWiring.h"
+#include "shell/startup/ShopScreenWiring.h"
 #include "songs/SongManager.h"
 #include "tower/BuildingManager.h"
 #include "track/EatableCollection.h"
@@ -337,5 +339,7 @@ void WireGame() {
   WireLaunchServices();
   WireNotificationCounts();
   WirePreviews();
+  WireShopAnalytics();
+  WireShopScreenToScene();
   WireNewSongsPopup();
 }

@@ -38,32 +38,6 @@ constexpr float kTabsTop = kBandHeight + 12.0f;
 constexpr float kListTop = kTabsTop + kTabsHeight + 18.0f;
 constexpr float kFooterHeight = 290.0f;
 
-engine::RectTransform* Rect(const std::string& name, engine::GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
-                            Vector2 offsetMin, Vector2 offsetMax) {
-  auto* rect = popupkit::Rect(name, parent, anchorMin, anchorMax, {0, 0}, {0, 0});
-  rect->SetOffsetMin(offsetMin);
-  rect->SetOffsetMax(offsetMax);
-  return rect;
-}
-
-engine::Image* Fill(engine::RectTransform* rect, engine::Color colour, const std::string& sprite = "Square") {
-  auto* image = rect->gameObject()->AddComponent<engine::Image>();
-  image->SetSprite(popupkit::Sprite(sprite));
-  if (sprite != "Square") image->SetType(engine::Image::Type::Sliced);
-  image->SetColor(colour);
-  return image;
-}
-
-AnimatedAnchorPosition* Slide(engine::GameObject* go, float delay, Vector2 from) {
-  auto* slide = AddAnimatedUI<AnimatedAnchorPosition>(go, delay);
-  auto* rect = go->GetTransform<engine::RectTransform>();
-  const Vector2 at = rect->anchoredPosition();
-  slide->appearPosition = {at.x, at.y, 0};
-  slide->disappearPosition = {at.x + from.x, at.y + from.y, 0};
-  slide->rect = engine::Ref<engine::RectTransform>(rect);
-  return slide;
-}
-
 // The local category's first row: a wide button that opens the song picker.
 engine::GameObject* BuildImportRow(SongScreen* screen, engine::GameObject* parent) {
   auto* root =
@@ -108,14 +82,14 @@ SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
 
   // The backdrop takes every tap the list does not, so nothing reaches the menu beneath.
   engine::RectTransform* backdropRect = popupkit::Stretched("Backdrop", root);
-  Fill(backdropRect, kBackdrop)->SetRaycastTarget(true);
+  popupkit::Fill(backdropRect, kBackdrop)->SetRaycastTarget(true);
   screen->animations.emplace_back(AddAnimatedUI<AnimatedUIFade>(backdropRect->gameObject(), 0.0f));
 
   // The title band: back at the left, the star total at the right.
-  engine::RectTransform* band = Rect("Header", root, {0, 1}, {1, 1}, {0, -kBandHeight}, {0, 0});
-  Fill(band, kBand);
-  engine::RectTransform* shade = Rect("Shade", band->gameObject(), {0, 0}, {1, 0}, {0, 0}, {0, 14});
-  Fill(shade, kBandShade);
+  engine::RectTransform* band = popupkit::Inset("Header", root, {0, 1}, {1, 1}, {0, -kBandHeight}, {0, 0});
+  popupkit::Fill(band, kBand);
+  engine::RectTransform* shade = popupkit::Inset("Shade", band->gameObject(), {0, 0}, {1, 0}, {0, 0}, {0, 14});
+  popupkit::Fill(shade, kBandShade);
   LocalizedText* title = popupkit::Label("Title", band->gameObject(), {0, -6}, {620, 120}, 84, kWhite, true);
   title->Text()->SetOutlineColor(popupkit::kInk);
   title->Text()->SetOutlineWidth(7.0f);
@@ -148,7 +122,7 @@ SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
   stars->icon = engine::Ref<engine::Image>(starIcon);
   stars->number = engine::Ref<engine::Text>(number);
   screen->_totalStarText = engine::Ref<TotalStarText>(stars);
-  screen->animations.emplace_back(Slide(band->gameObject(), 0.0f, {0, kBandHeight}));
+  screen->animations.emplace_back(AddSlide(band->gameObject(), 0.0f, {0, kBandHeight}));
 
   // The category tabs under the band.
   engine::RectTransform* tabsArea =
@@ -160,9 +134,10 @@ SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
   screen->animations.emplace_back(AddAnimatedUI<AnimatedUIFade>(tabsArea->gameObject(), 0.05f));
 
   // The rows on a light card between the tabs and the play button.
-  engine::RectTransform* card = Rect("ListCard", root, {0, 0}, {1, 1}, {24, kFooterHeight}, {-24, -kListTop});
-  Fill(card, kListCard, "UI/Panel");
-  engine::RectTransform* listRect = Rect("List", card->gameObject(), {0, 0}, {1, 1}, {16, 16}, {-16, -16});
+  engine::RectTransform* card =
+      popupkit::Inset("ListCard", root, {0, 0}, {1, 1}, {24, kFooterHeight}, {-24, -kListTop});
+  popupkit::Fill(card, kListCard, "UI/Panel");
+  engine::RectTransform* listRect = popupkit::Inset("List", card->gameObject(), {0, 0}, {1, 1}, {16, 16}, {-16, -16});
   auto* hit = listRect->gameObject()->AddComponent<engine::Image>();
   hit->SetColor(engine::Color(1, 1, 1, 0));
   hit->SetRaycastTarget(true);
@@ -183,7 +158,7 @@ SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
   };
 
   // The play button of the selected song, at the foot.
-  engine::RectTransform* footer = Rect("Footer", root, {0, 0}, {1, 0}, {0, 0}, {0, kFooterHeight});
+  engine::RectTransform* footer = popupkit::Inset("Footer", root, {0, 0}, {1, 0}, {0, 0}, {0, kFooterHeight});
   PlayButton* play = songcells::BuildPlayButton(footer->gameObject());
   if (auto* control = play->gameObject()->GetComponent<engine::Button>()) {
     control->onClick.Add(

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "economy/ScoresManager.h"
+#include "economy/screens/ShopScreen.h"
+#include "economy/screens/SkinSelectScreen.h"
+#include "economy/screens/ThemeScreen.h"
 #include "engine/Engine.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -226,6 +229,7 @@ void CanvasMenuGameplay::OnGameStateChanged(GameState state) {
   const GameState previous = PreviousState();
   // A failed result still waiting belongs to the run that just ended.
   if (state != GameState::Failed) engine::Tweens::Kill(kFailedTimerId);
+  if (state != GameState::Shop) shopOpenRequested_ = false;
   switch (state) {
     case GameState::Home: OnHomeState(previous); break;
     case GameState::ActionPhase: OnActionPhaseState(previous); break;
@@ -289,7 +293,20 @@ void CanvasMenuGameplay::OnGameStateChanged(GameState state) {
       if (hud) hud->Hide();
       SetSongTimeActive(false);
       break;
-    case GameState::Shop: OpenShop(); break;
+    case GameState::Shop:
+      // However the shop was reached (a button, a deep link), the menu gives it the screen.
+      if (menu) menu->Hide(true);
+      OpenShop();
+      break;
+    case GameState::SelectSkin:
+      if (menu) menu->Hide(true);
+      if (SkinSelectScreen* skins = skinSelectScreen.Get()) {
+        skins->Show();
+        RecordShown("SkinSelectScreen");
+      } else {
+        LogMissingScreen("skin selection");
+      }
+      break;
     default: break;
   }
   // The result of the last run leaves once the next one is on its way or the menu is back.
@@ -456,8 +473,21 @@ void CanvasMenuGameplay::OnPauseClick() {
 
 void CanvasMenuGameplay::OpenShop() {
   HideBonusExtraHearts();
+  // The Shop state opens the shop and the menu's buttons open it again after asking for the
+  // state: one opening per visit.
+  if (shopOpenRequested_) return;
+  ShopScreen* shop = ShopScreen::instance.Get();
+  if (!shop) {
+    LogMissingScreen("shop");
+    return;
+  }
+  shopOpenRequested_ = true;
   ++shopOpened;
-  LogMissingScreen("shop");
+  engine::Ref<MainMenuUI> menu(mainMenuUI.Get());
+  shop->ShowAdsShopScreen([menu] {
+    if (MainMenuUI* m = menu.Get()) m->FinishIntroduceSkins();
+  });
+  RecordShown("ShopScreen");
 }
 
 void CanvasMenuGameplay::OpenSongs() {
@@ -478,7 +508,13 @@ void CanvasMenuGameplay::OpenSetting() {
 
 void CanvasMenuGameplay::OpenTheme() {
   HideBonusExtraHearts();
-  LogMissingScreen("theme screen");
+  ThemeScreen* theme = ThemeScreen::instance.Get();
+  if (!theme) {
+    LogMissingScreen("theme screen");
+    return;
+  }
+  theme->Show(nullptr);
+  RecordShown("ThemeScreen");
 }
 
 void CanvasMenuGameplay::OnShowShop(const std::function<void()>&) {
@@ -505,10 +541,18 @@ void CanvasMenuGameplay::OnShopClick() {
 }
 
 void CanvasMenuGameplay::HideThemeScreen() {
+  if (ThemeScreen* theme = ThemeScreen::instance.Get()) {
+    theme->GoHome();
+    return;
+  }
   LogMissingScreen("theme screen");
 }
 
 void CanvasMenuGameplay::HideShopScreen() {
+  if (ShopScreen* shop = ShopScreen::instance.Get()) {
+    shop->HideUI();
+    return;
+  }
   LogMissingScreen("shop");
 }
 

@@ -21,6 +21,7 @@ class NextSongScreen;
 class PauseScreen;
 class ResultScreen;
 class ReviveScreen;
+class SkinSelectScreen;
 enum class DeeplinkScreen;
 namespace engine {
 class CanvasGroup;
@@ -130,6 +131,7 @@ class CanvasMenuGameplay : public engine::Component, public IBackPressListener {
   engine::Ref<engine::GameObject> fileBrowser;
   engine::Ref<engine::GameObject> shopScreen;
   engine::Ref<engine::GameObject> themeScreen;
+  engine::Ref<SkinSelectScreen> skinSelectScreen;
   engine::Ref<engine::GameObject> stats;
   engine::Ref<engine::GameObject> songTime;
   engine::Ref<engine::CanvasGroup> canvasGroup;
@@ -145,6 +147,8 @@ class CanvasMenuGameplay : public engine::Component, public IBackPressListener {
   // Screens opened that this version does not have (tests read them).
   int songsOpened = 0;
   int shopOpened = 0;
+  // The shop was asked to open in this visit of the Shop state.
+  bool shopOpenRequested_ = false;
 
   void Awake() override;
   void OnEnable() override;

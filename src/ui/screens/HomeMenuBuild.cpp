@@ -4,6 +4,7 @@
 #include "economy/CurrencyManager.h"
 #include "economy/effects/EffectManager.h"
 #include "economy/effects/TotalStarText.h"
+#include "economy/screens/SkinSelectScreen.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -214,6 +215,19 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
     delay += 0.05f;
   }
   menu->TopRightUI = menu->extraHeartsButton;
+  // The skin picker's button at the foot of the right column: the owned cats, without the shop.
+  {
+    engine::GameObject* slot =
+        Anchored("SelectSkinSlot", columns[1], {0.5f, 1}, {0, 0}, {kIconButton, kIconButton})->gameObject();
+    SelectSkinBtn* skins = BuildSelectSkinButton(slot, nullptr);
+    LocalizedText* label = popupkit::Label("Label", skins->gameObject(), {0, -102}, {230, 56}, 38, kWhite, true);
+    label->Text()->SetOutlineColor(popupkit::kInk);
+    label->Text()->SetOutlineWidth(4.0f);
+    label->ChangeTranslationKey("skin_select_title");
+    AnimatedUIZoom* zoom = Zoom(skins->gameObject(), delay);
+    menu->selectSkinButton = engine::Ref<AnimatedUI>(zoom);
+    list.emplace_back(zoom);
+  }
 
   // The current song: its cover and name on a card under the title; shown when a run is next.
   engine::Image* card = popupkit::Picture("SongCard", root, "UI/Panel", {0, 0}, {620, 190});

@@ -94,6 +94,7 @@ void MainMenuUI::Show() {
   const int results = Counter(SongEvent::song_result);
   if (AnimatedUI* songs = songButton.Get()) songs->SetEnabled(results > 0);
   if (AnimatedUI* shop = skinButton.Get()) shop->SetEnabled(results > 1);
+  if (AnimatedUI* skins = selectSkinButton.Get()) skins->SetEnabled(results > 1);
   // The tower's floors carry no star requirement in this version, so its first floor is never
   // reached and the button stays hidden; the same for the daily rewards, which have no track yet.
   SetButtonEnabled(buildingButton.Get(), false);

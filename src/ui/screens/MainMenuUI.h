@@ -65,6 +65,8 @@ class MainMenuUI : public engine::Component {
   engine::Ref<AnimatedUI> songButton;
   engine::Ref<AnimatedUI> themeButton;
   engine::Ref<AnimatedUI> buildingButton;
+  // The skin picker's button; it comes with the shop.
+  engine::Ref<AnimatedUI> selectSkinButton;
   engine::Ref<AnimatedUI> dailyRewardButton;
   engine::Ref<AnimatedUI> extraHeartsButton;
   engine::Ref<AnimatedUI> settingsButton;
