@@ -72,10 +72,15 @@ TEST(SdlAudioDeviceTest, SongClockIsMonotonicAndStepsWithRealTime) {
   EXPECT_LT(worst, 0.002);
   // It follows the device, not a timer of its own: within a few blocks of what the mixer consumed.
   // Between two late callbacks (a loaded machine) the prediction runs on for up to a block.
+  // The device thread runs on meanwhile, so the position is bracketed by what was consumed just
+  // before and just after it was read.
   const double block = static_cast<double>(audio.format().blockFrames) / audio.format().sampleRate;
-  const double consumed = static_cast<double>(audio.framesRendered()) / audio.format().sampleRate;
-  EXPECT_LE(source->time(), (consumed + block) * kPitch);
-  EXPECT_GE(source->time(), (consumed - 4 * block) * kPitch);
+  engine.Tick();
+  const double consumedBefore = static_cast<double>(audio.framesRendered()) / audio.format().sampleRate;
+  const double position = source->time();
+  const double consumedAfter = static_cast<double>(audio.framesRendered()) / audio.format().sampleRate;
+  EXPECT_LE(position, (consumedAfter + block) * kPitch);
+  EXPECT_GE(position, (consumedBefore - 4 * block) * kPitch);
   EXPECT_TRUE(source->isPlaying());
   engine::GameObject::DestroyImmediate(source->gameObject());
 }
