@@ -1,6 +1,9 @@
 #include "Options.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "engine/system/Calendar.h"
 
 namespace {
 
@@ -47,6 +50,31 @@ bool ParseTouch(const std::string& text, int numbers, ScriptedTouch& out) {
   return true;
 }
 
+// "2026-03-10T21:30:00" as a UTC instant; none for anything else.
+std::optional<std::int64_t> ParseUtcMoment(const std::string& text) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char tail = 0;
+  if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                                       &second, &tail) != 6) {
+    return std::nullopt;
+  }
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59) {
+    return std::nullopt;
+  }
+  engine::DateTime t;
+  t.year = year;
+  t.month = month;
+  t.day = day;
+  t.hour = hour;
+  t.minute = minute;
+  t.second = second;
+  const std::int64_t ms = engine::CalendarClock::FromUtc(t);
+  // The 31st of a short month comes back as another day.
+  const engine::DateTime back = engine::CalendarClock::ToUtc(ms);
+  if (back.month != month || back.day != day) return std::nullopt;
+  return ms;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -66,6 +94,7 @@ std::string UsageText() {
          "  --log-level LEVEL       console log filter: verbose, debug, info, warning, error, off\n"
          "  --tap X,Y@S             headless: a finger taps pixel X,Y (from the top-left) at S seconds\n"
          "  --swipe X1,Y1,X2,Y2@S   headless: a finger drags from X1,Y1 to X2,Y2 at S seconds\n"
+         "  --now YYYY-MM-DDTHH:MM:SS  the calendar starts at this UTC time and runs on\n"
          "  --help                  this text\n";
 }
 
@@ -131,6 +160,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out) 
       if (!value(v) || !ParseTouch(v, a == "--tap" ? 2 : 4, touch))
         return fail(a == "--tap" ? "--tap needs X,Y@SECONDS" : "--swipe needs X1,Y1,X2,Y2@SECONDS");
       out.touches.push_back(touch);
+    } else if (a == "--now") {
+      std::optional<std::int64_t> when = value(v) ? ParseUtcMoment(v) : std::nullopt;
+      if (!when) return fail("--now needs a time, YYYY-MM-DDTHH:MM:SS");
+      out.nowUnixMs = when;
     } else if (a == "--log-level") {
       if (!value(out.logLevel) || out.logLevel.empty()) return fail("--log-level needs a level");
     } else {

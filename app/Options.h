@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct AppOptions {
   int screenWidth = 0;
   int screenHeight = 0;
   std::vector<ScriptedTouch> touches;
+  // The calendar's "now" at launch (UTC, running on with the run's clock); the machine's otherwise.
+  std::optional<std::int64_t> nowUnixMs;
   bool help = false;
 };
 

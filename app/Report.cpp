@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/io/Files.h"
+#include "engine/services/AnalyticsService.h"
 #include "run/GameplaySceneManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/kit/Ads.h"
@@ -75,6 +76,7 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   }
   if (GameplaySceneManager* run = GameplaySceneManager::instance.Get()) {
     report["lives"] = run->currentLifes;
+    report["runStartLives"] = RoadLog::runStartLives.value();
     report["songProgress"] = run->songProgress;
     if (EatenNoteTally* tally = EatenNoteTally::Find()) report["notesEaten"] = tally->DistinctChartNotesEaten();
   }
@@ -118,6 +120,10 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   report["frames"] = engine.time().frameCount;
   report["gameSeconds"] = engine.time().time;
   report["realSeconds"] = totals.realSeconds;
+  // Event name to the number of events the analytics service got in this run.
+  nlohmann::ordered_json analytics = nlohmann::ordered_json::object();
+  for (const auto& [name, n] : engine::AnalyticsService::ReceivedCounts()) analytics[name] = n;
+  report["analytics"] = analytics;
   return report.dump(2);
 }
 

@@ -21,6 +21,13 @@ void RoadLog::Start(bool printSteps) {
     const Entry entry{ToText(state), engine::Time::realtimeSinceStartup(), ProcessCpuSeconds()};
     states->push_back(entry);
     if (print) std::printf("dravonquil: %7.2f s  state  %s\n", entry.realSeconds, entry.name.c_str());
+    const StatesManager* machine = StatesManager::instance.Get();
+    const auto previous = machine ? machine->lastState : StatesManager::GameState::None;
+    if (state == StatesManager::GameState::Playing &&
+        (previous == StatesManager::GameState::ActionPhase || previous == StatesManager::GameState::Restart)) {
+      const auto& lives = StatesManager::hooks->runLives;
+      runStartLives->push_back(lives ? lives() : 1);
+    }
   });
   DeepLinkManager::onDeepLinkNavigate.Add([](DeeplinkScreen screen) {
     deepLinks->push_back({ToText(screen), engine::Time::realtimeSinceStartup()});

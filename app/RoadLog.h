@@ -25,6 +25,8 @@ class RoadLog {
     std::vector<Entry> checkpoints;
     std::vector<Entry> deepLinks;
     std::vector<Entry> openAds;
+    // The lives each run began with (the first Playing after ActionPhase or Restart).
+    std::vector<int> runStartLives;
     int logListener = 0;
     bool print = false;
     size_t screensPrinted = 0;
@@ -35,6 +37,7 @@ class RoadLog {
   static constexpr engine::Shared<&State::checkpoints> checkpoints{};
   static constexpr engine::Shared<&State::deepLinks> deepLinks{};
   static constexpr engine::Shared<&State::openAds> openAds{};
+  static constexpr engine::Shared<&State::runStartLives> runStartLives{};
 
   // Starts recording on the current engine; with print, each step is also written to stdout.
   static void Start(bool print);

@@ -18,10 +18,12 @@
 #include "engine/services/AdNetworkService.h"
 #include "engine/storage/DataFolderLock.h"
 #include "engine/storage/Paths.h"
+#include "engine/system/Calendar.h"
 #include "engine/system/Random.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdk/FileRemoteConfigService.h"
 #include "platform/sdk/StandInAdNetwork.h"
+#include "platform/sdk/StandInAnalytics.h"
 #include "platform/sdk/StandInAppOpenAds.h"
 #include "platform/sdk/StandInAttribution.h"
 #include "platform/sdk/StandInConsentService.h"
@@ -100,8 +102,8 @@ bool CheckRemoteConfigFile(const std::string& file) {
 constexpr std::uint64_t kHeadlessSeed = 1;
 
 // The phone's launch services as the desktop stands them in: consent, app-open advertisements,
-// attribution (with the command line's deep link), the advertising id, the country look-up and the
-// file picker.
+// analytics, attribution (with the command line's deep link), the advertising id, the country
+// look-up and the file picker.
 // Their settings come from the remote-configuration file's stand-in sections and the stored
 // preferences. They outlive the host, whose engine holds them.
 struct LaunchServices {
@@ -109,6 +111,7 @@ struct LaunchServices {
   LaunchServices(const AppOptions& options, bool autoAnswer) : consent(autoAnswer), openAds(autoAnswer) {
     consent.settings().LoadFile(options.remoteConfig);
     openAds.settings().LoadFile(options.remoteConfig);
+    analytics.settings().LoadFile(options.remoteConfig);
     attribution.settings().LoadFile(options.remoteConfig);
     advertisingId.settings().LoadFile(options.remoteConfig);
     country.settings().LoadFile(options.remoteConfig);
@@ -119,6 +122,7 @@ struct LaunchServices {
   void Install() {
     engine::ConsentService::SetBackend(&consent);
     engine::AppOpenAdService::SetBackend(&openAds);
+    engine::AnalyticsService::SetBackend(&analytics);
     engine::AttributionService::SetBackend(&attribution);
     engine::AdvertisingIdService::SetBackend(&advertisingId);
     engine::FilePickerService::SetBackend(&filePicker);
@@ -128,6 +132,7 @@ struct LaunchServices {
 
   platform::StandInConsentService consent;
   platform::StandInAppOpenAds openAds;
+  platform::StandInAnalytics analytics;
   platform::StandInAttribution attribution;
   platform::StandInAdvertisingId advertisingId;
   platform::StandInCountryLookup country;
@@ -142,6 +147,11 @@ void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService&
   // The deep link comes as the attribution service's data, during loading.
   services.Install();
   GameplayRig::requestedSongId = options.songId;
+  if (options.nowUnixMs) {
+    // A set date makes the date rules (daily rewards, event windows) repeat exactly.
+    engine::Calendar::clock().SetUtcOffsetMinutes(0);
+    engine::Calendar::clock().StartNowAt(*options.nowUnixMs);
+  }
   const bool autoplay = options.autoplay;
   SetMainSceneExtras([autoplay] {
     EatenNoteTally::AttachToRun();

@@ -19,6 +19,8 @@ class Application {
  public:
   // The platform name when no backend is attached, and the desktop's.
   static constexpr const char* kDesktopPlatform = "Linux";
+  // The application's package identifier, as the stores know it.
+  static constexpr const char* kIdentifier = "dravonquil";
 
   // Opens an address in the desktop's browser; false (and logged) without a backend or when it fails.
   static bool OpenURL(const std::string& url);
@@ -27,6 +29,7 @@ class Application {
   static std::string clipboard();
   static void SetClipboard(const std::string& text);
   static std::string platform();
+  static std::string identifier() { return kIdentifier; }
 
   // The current engine's backend; the host attaches and detaches it.
   static void SetBackend(ApplicationBackend* backend);

@@ -58,7 +58,8 @@ class Component : public Object {
   virtual void OnTriggerStay2D(Collider2D* /*other*/) {}
   virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
 
-  // Components that want the update calls say so; most UI parts do not.
+  // Components that want the update calls say so; most UI parts do not. Asked once, when the
+  // component wakes: the frame loop calls Update and LateUpdate only on those that said yes.
   virtual bool WantsUpdate() const { return true; }
 
  private:
@@ -73,6 +74,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledState_ = false;
   int engineSlot_ = -1;
+  int updateSlot_ = -1;
 };
 
 }  // namespace engine

@@ -50,7 +50,10 @@ Engine::~Engine() {
   }
   scenes_.reset();
   for (Component* c : components_) {
-    if (c) c->engineSlot_ = -1;
+    if (c) {
+      c->engineSlot_ = -1;
+      c->updateSlot_ = -1;
+    }
   }
   if (current == this) current = nullptr;
 }
@@ -127,6 +130,17 @@ void Engine::RunStarts() {
   // The buffers are kept between frames; a Start cannot run another frame's starts.
   startBatch_.clear();
   startBatch_.swap(pendingStart_);
+  // Most frames start nothing: the batch holds only parts waiting to be enabled. Nothing runs
+  // before this pass, so the pointers are good and those parts wait on in the same order.
+  const bool anyToStart = std::any_of(startBatch_.begin(), startBatch_.end(), [](const Component* c) {
+    return c && !c->started_ && !c->IsDestroying() && c->isActiveAndEnabled();
+  });
+  if (!anyToStart) {
+    for (Component* c : startBatch_) {
+      if (c && !c->started_ && !c->IsDestroying()) pendingStart_.push_back(c);
+    }
+    return;
+  }
   std::vector<Ref<Component>>& refs = startRefs_;
   refs.assign(startBatch_.begin(), startBatch_.end());
   for (auto& ref : refs) {
@@ -143,9 +157,9 @@ void Engine::RunStarts() {
 }
 
 void Engine::RunUpdates(bool late) {
-  const size_t count = components_.size();
+  const size_t count = updaters_.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = updaters_[i];
     if (!c || !c->started_ || !c->enabledState_) continue;
     if (late) {
       c->LateUpdate();
@@ -160,6 +174,10 @@ void Engine::RegisterComponent(Component* component) {
   component->engineSlot_ = static_cast<int>(components_.size());
   components_.push_back(component);
   pendingStart_.push_back(component);
+  if (component->WantsUpdate()) {
+    component->updateSlot_ = static_cast<int>(updaters_.size());
+    updaters_.push_back(component);
+  }
 }
 
 void Engine::UnregisterComponent(Component* component) {
@@ -169,6 +187,12 @@ void Engine::UnregisterComponent(Component* component) {
     ++nullSlots_;
   }
   component->engineSlot_ = -1;
+  const int updateSlot = component->updateSlot_;
+  if (updateSlot >= 0 && updateSlot < static_cast<int>(updaters_.size()) && updaters_[updateSlot] == component) {
+    updaters_[updateSlot] = nullptr;
+    ++nullUpdaterSlots_;
+  }
+  component->updateSlot_ = -1;
   auto it = std::find(pendingStart_.begin(), pendingStart_.end(), component);
   if (it != pendingStart_.end()) *it = nullptr;
 }
@@ -185,6 +209,16 @@ void Engine::Compact() {
   components_.resize(w);
   pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
   nullSlots_ = 0;
+  if (nullUpdaterSlots_ == 0) return;
+  w = 0;
+  for (size_t r = 0; r < updaters_.size(); ++r) {
+    if (updaters_[r]) {
+      updaters_[r]->updateSlot_ = static_cast<int>(w);
+      updaters_[w++] = updaters_[r];
+    }
+  }
+  updaters_.resize(w);
+  nullUpdaterSlots_ = 0;
 }
 
 void Engine::QueueDestroy(Object* object) {
@@ -198,6 +232,11 @@ void Engine::FlushDestroyQueue() {
     batch.swap(destroyQueue_);
     for (auto& ref : batch) {
       if (Object* o = ref.Get()) GameObject::DestroyImmediate(o);
+    }
+    // The emptied buffer goes back, so the next frame's destroys reuse its room.
+    if (destroyQueue_.empty()) {
+      batch.clear();
+      destroyQueue_.swap(batch);
     }
   }
 }

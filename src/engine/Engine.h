@@ -160,11 +160,13 @@ class Engine {
   std::vector<HookEntry> hooks_[static_cast<int>(FramePhase::Count)];
   int nextHookId_ = 1;
   std::vector<Component*> components_;  // awoken components, in wake order; null when deleted
+  std::vector<Component*> updaters_;    // those of them that want the update calls, in wake order
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;
   std::vector<Ref<Component>> startRefs_;
   std::vector<Ref<Object>> destroyQueue_;
   int nullSlots_ = 0;
+  int nullUpdaterSlots_ = 0;
   bool focused_ = true;
   bool quitRequested_ = false;
   RenderBackend* renderBackend_ = nullptr;

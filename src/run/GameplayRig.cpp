@@ -26,6 +26,7 @@
 #include "run/CatSwipeControl.h"
 #include "run/CatVFX.h"
 #include "run/CharacterAnimation.h"
+#include "run/ExtraHeartManager.h"
 #include "run/GameplaySceneManager.h"
 #include "shell/GameSystem.h"
 #include "songs/SongManager.h"
@@ -250,6 +251,8 @@ GameplayRig GameplayRig::Build(engine::GameObject* parent) {
   }
   managerObject->SetActive(true);
   rig.manager = engine::Ref<GameplaySceneManager>(manager);
+  rig.extraHearts = engine::Ref<ExtraHeartManager>(
+      engine::GameObject::Create("ExtraHeartManager", run)->AddComponent<ExtraHeartManager>());
 
   engine::GameObject::Create("GameplaySongLoader", run)->AddComponent<GameplaySongLoader>();
   rig.stars = engine::Ref<StarManager>(engine::GameObject::Create("StarManager", run)->AddComponent<StarManager>());

@@ -15,6 +15,7 @@ class CatBodyLogicCollision;
 class CatCharacter;
 class CatMovement;
 class CatSwipeControl;
+class ExtraHeartManager;
 class GameplaySceneManager;
 class Shelf;
 class StarManager;
@@ -23,6 +24,7 @@ class StarManager;
 // with their mouths and baskets, and the rules, star and bonus-coin managers.
 struct GameplayRig {
   engine::Ref<GameplaySceneManager> manager;
+  engine::Ref<ExtraHeartManager> extraHearts;
   engine::Ref<CatCharacter> leftCat;
   engine::Ref<CatCharacter> rightCat;
   engine::Ref<CatSwipeControl> leftArea;

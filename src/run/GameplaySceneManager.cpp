@@ -15,6 +15,7 @@
 #include "run/CatCharacter.h"
 #include "run/CatSwipeControl.h"
 #include "run/CharacterAnimation.h"
+#include "run/ExtraHeartManager.h"
 #include "run/LifeManager.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "services/AdsManager.h"
@@ -137,7 +138,8 @@ void GameplaySceneManager::ResetTotalLife() {
 
 void GameplaySceneManager::ResetLivesOnRevive() {
   if (EnableEventGameplay) return;
-  if (SettingManager::GetBool(SettingName::BoosterExtraHeartActive)) ResetTotalLife();
+  const ExtraHeartManager* booster = ExtraHeartManager::instance.Get();
+  if (booster && booster->IsActive()) ResetTotalLife();
 }
 
 void GameplaySceneManager::ResetGame() {
@@ -214,6 +216,7 @@ void GameplaySceneManager::OnPointerDown(bool left) {
   if (isPlaying) return;
   (left ? isLeftActive : isRightActive) = true;
   CheckForStartGame();
+  if (readyForPlaying && !isPlaying && IsTutorialVariant1()) OnHandTutorial->Invoke(left, false);
 }
 
 void GameplaySceneManager::OnPointerMove(bool left) {
@@ -224,6 +227,7 @@ void GameplaySceneManager::OnPointerMove(bool left) {
 
 void GameplaySceneManager::OnPointerUp(bool left) {
   (left ? isLeftActive : isRightActive) = false;
+  if (readyForPlaying && !isPlaying && IsTutorialVariant1()) OnHandTutorial->Invoke(left, true);
 }
 
 void GameplaySceneManager::CheckForStartGame() {

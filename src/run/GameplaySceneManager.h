@@ -50,6 +50,7 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
     engine::Event<> OnCharacterMoveFinished;
     engine::Event<> OnFoodEventSelected;
     engine::Event<const CharacterDataPtr&, bool> OnEventCharacterSet;
+    engine::Event<bool, bool> OnHandTutorial;
     std::function<void(const std::shared_ptr<engine::AudioClip>&)> playSound;
   };
 
@@ -70,6 +71,9 @@ class GameplaySceneManager : public engine::Component, public IScreenPercentageP
   static constexpr engine::Shared<&State::OnFoodEventSelected> OnFoodEventSelected{};
   // An event put this cat on a side (the shop screen previews it there).
   static constexpr engine::Shared<&State::OnEventCharacterSet> OnEventCharacterSet{};
+  // (left side, show): a finger left or came back to a cat's half before play, in the first
+  // tutorial variant; the play guide shows or hides that cat's hand.
+  static constexpr engine::Shared<&State::OnHandTutorial> OnHandTutorial{};
   static constexpr float IGNORE_TIME = 5.0f;
   static constexpr LogLevel _debugLevel = LogLevel::Warning;
   static constexpr LogLevel _warningLevel = LogLevel::Warning;

@@ -7,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Shared.h"
+#include "engine/services/AdNetworkService.h"
 #include "shell/LogLevel.h"
 #include "shell/StatesManager.h"
 
@@ -153,6 +154,8 @@ class AdsManager {
     engine::Event<bool, BannerSize> OnBannerAdsShow;
     engine::Event<> BannerAdsClick;
     engine::Event<> BannerAdsShow;
+    std::optional<engine::AdImpression> ImpressionData;
+    engine::Event<const engine::AdImpression&> OnImpressionDataUpdate;
   };
 
  public:
@@ -172,6 +175,9 @@ class AdsManager {
   static constexpr engine::Shared<&State::BannerAdsClick> BannerAdsClick{};
   // For the analytics hub; nothing raises it.
   static constexpr engine::Shared<&State::BannerAdsShow> BannerAdsShow{};
+  // The last impression the ad network reported (kept across launches by the adapter).
+  static constexpr engine::Shared<&State::ImpressionData> ImpressionData{};
+  static constexpr engine::Shared<&State::OnImpressionDataUpdate> OnImpressionDataUpdate{};
   static constexpr engine::Shared<&State::hooks> hooks{};
   // When true the enabled banner shows in every game state.
   static constexpr engine::Shared<&State::ShowBannerAllScreens> ShowBannerAllScreens{};

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -59,6 +60,12 @@ class ISInterstitialLogic : public ISAdLogic {
  public:
   ISInterstitialLogic() : ISAdLogic(engine::AdUnit::Interstitial) {}
   AdType adType() const override { return AdType::Interstitial; }
+
+ protected:
+  void RequestAd() override;
+  void OnAdShowCalled() override;
+  void OnAdShowReady() override;
+  void OnAdShowNotReady(AdShowReadyStatus status) override;
 };
 
 class ISRewardedVideoLogic : public ISAdLogic {
@@ -68,7 +75,12 @@ class ISRewardedVideoLogic : public ISAdLogic {
   IronSourceAdapter* adapter = nullptr;
 
  protected:
+  // The network loads rewarded videos by itself; one it already holds answers at once.
+  void RequestAd() override;
   void ShowAd() override;
+  void OnAdShowCalled() override;
+  void OnAdShowReady() override;
+  void OnAdShowNotReady(AdShowReadyStatus status) override;
 };
 
 // The game's adapter for the ad network: registered with the kit at start-up, it starts the
@@ -89,8 +101,11 @@ class IronSourceAdapter : public AdapterT<IronSourceConfig>,
   static void AutoStart();
   static std::unique_ptr<IronSourceAdapter> CreateAdapter(const std::shared_ptr<const ConfigAsset>& asset);
 
-  // Starts the rewarded-video and banner units once the tutorial song is behind the player.
+  // Starts the rewarded-video and banner units once the tutorial song is behind the player; once
+  // per game.
   static void InitRemainingAdUnits();
+  // The consent the start-up's consent check settled: true once it passed.
+  static bool ConsentResult();
   static bool remainingAdUnitsStarted() { return remainingStarted_; }
   static bool IsTutorialPassed();
 
@@ -110,6 +125,12 @@ class IronSourceAdapter : public AdapterT<IronSourceConfig>,
  private:
   // Runs when the network reports its start.
   void InitWexoCat();
+  static void LoadImpressionData();
+  static void ImpressionDataReadyEvent(const engine::AdImpression& record);
+  // Hands the consent result to the network whenever it changes.
+  void PushConsent();
+  std::optional<bool> consentSent_;
+  engine::EventHandle impressionListener_ = 0;
 
   ISInterstitialLogic _interLogic;
   ISRewardedVideoLogic _rewardedLogic;

@@ -11,3 +11,8 @@ std::vector<std::shared_ptr<DecorationData>> TowerData::GetAllDecorationData() c
   for (const FloorData& floor : floors) all.insert(all.end(), floor.decorations.begin(), floor.decorations.end());
   return all;
 }
+
+std::string FloorData::GetRoomNameFromIdAndTitle(const std::string& id, const std::string& title) {
+  if (id.empty() || title.empty()) return {};
+  return id.substr(1) + "_" + title.substr(0, title.find('_'));
+}

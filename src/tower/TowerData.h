@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 // Records of the shop (economy/ShopItemData.h); the tower only holds them.
@@ -11,6 +12,14 @@ class DecorationData;
 struct FloorData {
   std::vector<std::shared_ptr<CharacterSlotData>> characterSlots;
   std::vector<std::shared_ptr<DecorationData>> decorations;
+  std::string id{};
+  std::string title{};
+
+  // The room's name in the building events: "03_garden" for the floor F03 titled garden_room_title.
+  std::string GetRoomNameForAnalytics() const { return GetRoomNameFromIdAndTitle(id, title); }
+  // Empty when either is empty; else the id without its first character, "_", and the title up to
+  // its first "_".
+  static std::string GetRoomNameFromIdAndTitle(const std::string& id, const std::string& title);
 };
 
 // The tower's data asset.

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -19,6 +20,7 @@
 #include "ui/PopupWidgets.h"
 #include "ui/ProgressBar.h"
 #include "ui/RatePopup.h"
+#include "ui/StarWidgets.h"
 #include "ui/localization/LocalizedText.h"
 
 namespace {
@@ -211,6 +213,97 @@ P* BuildShell(const std::string& name, GameObject* parent, const std::string& ti
   return popup;
 }
 
+// Five stars over the rate and skip buttons; all stars start lit.
+RatePopup* BuildRate(GameObject* parent) {
+  const Vector2 size{900, 860};
+  Frame frame{};
+  auto* popup = MakePopup<RatePopup>("RatePopup", parent, size, frame);
+  frame.title->ChangeTranslationKey("rate_title");
+  popup->title = engine::Ref<LocalizedText>(frame.title);
+  LocalizedText* message = Message(frame.window, size, 190, 130);
+  message->ChangeTranslationKey("rate_message");
+  popup->message = engine::Ref<LocalizedText>(message);
+  engine::Ref<RatePopup> self(popup);
+  constexpr int kStars = 5;
+  constexpr float kStarSize = 130.0f;
+  constexpr float kStarStep = 145.0f;
+  auto* row = kit::Rect("Stars", frame.window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 25}, {kStarStep * kStars, kStarSize});
+  for (int i = 0; i < kStars; ++i) {
+    const float x = (i - (kStars - 1) / 2.0f) * kStarStep;
+    auto* rect = kit::Rect("Star" + std::to_string(i + 1), row->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0},
+                           {kStarStep, kStarSize + 20});
+    // A clear catcher the width of a step, so a finger sliding along the row never falls in a gap.
+    auto* catcher = rect->gameObject()->AddComponent<engine::Image>();
+    catcher->SetColor(engine::Color(1, 1, 1, 0));
+    catcher->SetRaycastTarget(true);
+    auto* star = rect->gameObject()->AddComponent<Star>();
+    star->SetIndex(i);
+    GameObject* off = kit::Picture("InActive", rect->gameObject(), "UI/Icons/StarEmpty", {0, 0}, {kStarSize, kStarSize})
+                          ->gameObject();
+    GameObject* on =
+        kit::Picture("Active", rect->gameObject(), "UI/Icons/Star", {0, 0}, {kStarSize, kStarSize})->gameObject();
+    star->active = engine::Ref<GameObject>(on);
+    star->inActive = engine::Ref<GameObject>(off);
+    star->onPress.Add([self](int index) {
+      if (RatePopup* p = self.Get()) p->OnStarPress(index);
+    });
+    popup->listStar.emplace_back(star);
+  }
+  popup->starCount =
+      engine::Ref<LocalizedText>(kit::Label("StarCount", frame.window, {0, -105}, {300, 80}, 60, kit::kInk, true));
+  const float buttonsY = -size.y / 2 + 150;
+  kit::LabelButton("ButtonSkip", frame.window, "UI/ButtonSecondary", {-200, buttonsY}, {340, kButtonHeight},
+                   "button_skip", [self] {
+                     if (RatePopup* p = self.Get()) p->OnSkip();
+                   });
+  kit::LabelButton("ButtonRate", frame.window, "UI/ButtonPrimary", {200, buttonsY}, {340, kButtonHeight}, "button_rate",
+                   [self] {
+                     if (RatePopup* p = self.Get()) p->OnButtonRateClick();
+                   });
+  AddCloseButton(popup, frame, size, static_cast<void (Popup::*)()>(&Popup::UserClose));
+  return popup;
+}
+
+// A line of text to send; the send button is usable once something is typed.
+FeebackPopup* BuildFeedback(GameObject* parent) {
+  const Vector2 size{900, 820};
+  Frame frame{};
+  auto* popup = MakePopup<FeebackPopup>("FeebackPopup", parent, size, frame);
+  frame.title->ChangeTranslationKey("feedback_title");
+  popup->title = engine::Ref<LocalizedText>(frame.title);
+  LocalizedText* message = Message(frame.window, size, 170, 160);
+  message->ChangeTranslationKey("feedback_message");
+  popup->message = engine::Ref<LocalizedText>(message);
+  engine::Image* box = kit::Picture("InputField", frame.window, "UI/Panel", {0, -20}, {720, 150});
+  box->SetRaycastTarget(true);
+  auto* field = box->gameObject()->AddComponent<engine::InputField>();
+  field->SetTargetGraphic(box);
+  field->characterLimit = FeebackPopup::kCharacterLimit;
+  auto textRect = [box](const std::string& name) {
+    return kit::Inset(name, box->gameObject(), {0, 0}, {1, 1}, {40, 20}, {-40, -20});
+  };
+  auto* typed = textRect("Text")->gameObject()->AddComponent<engine::Text>();
+  typed->SetAlignment(engine::TextAlign::Left);
+  typed->SetColor(kit::kInk);
+  typed->SetFontSize(kMessageSize);
+  typed->SetRaycastTarget(false);
+  field->SetTextComponent(typed);
+  LocalizedText* hint =
+      kit::Label("Placeholder", box->gameObject(), {0, 0}, {640, 110}, kMessageSize, kit::kInk.WithAlpha(0.45f), false);
+  hint->Text()->SetAlignment(engine::TextAlign::Left);
+  hint->ChangeTranslationKey("feedback_placeholder");
+  field->SetPlaceholder(hint->Text());
+  popup->inputField = engine::Ref<engine::InputField>(field);
+  engine::Ref<FeebackPopup> self(popup);
+  engine::Button* send = kit::LabelButton("ButtonSend", frame.window, "UI/ButtonPrimary", {0, -size.y / 2 + 150},
+                                          {420, kButtonHeight}, "button_send", [self] {
+                                            if (FeebackPopup* p = self.Get()) p->SendFeedback();
+                                          });
+  popup->btnSend = engine::Ref<engine::Button>(send);
+  AddCloseButton(popup, frame, size, static_cast<void (Popup::*)()>(&Popup::UserClose));
+  return popup;
+}
+
 LoadingScreen* BuildLoadingScreen(GameObject* parent) {
   auto* root = kit::Stretched("LoadingScreen", parent)->gameObject();
   root->AddComponent<engine::Image>()->SetColor(engine::Color::FromRgb(0xFFE3C2));
@@ -281,10 +374,9 @@ GameObject* BuildPopupManagerPrefab(GameObject* parent) {
   manager->loadingScreen = engine::Ref<LoadingScreen>(BuildLoadingScreen(root));
   manager->downloadSongPopup = engine::Ref<DownloadPopup>(BuildDownload(root));
   manager->downloadPopupGeneral = engine::Ref<DownloadPopupGeneral>(BuildDownloadGeneral(root));
-  manager->ratePopup = engine::Ref<RatePopup>(BuildShell<RatePopup>("RatePopup", root, "confirm_title"));
-  manager->feebackPopup = engine::Ref<FeebackPopup>(BuildShell<FeebackPopup>("FeebackPopup", root, "confirm_title"));
-  manager->dailyRewardPopup =
-      engine::Ref<DailyRewardPopup>(BuildShell<DailyRewardPopup>("DailyRewardPopup", root, "daily_reward_title"));
+  manager->ratePopup = engine::Ref<RatePopup>(BuildRate(root));
+  manager->feebackPopup = engine::Ref<FeebackPopup>(BuildFeedback(root));
+  manager->dailyRewardPopup = engine::Ref<DailyRewardPopup>(BuildDailyRewardPopup(root));
   manager->tutorialEnding = engine::Ref<Popup>(BuildShell<Popup>("TutorialEnding", root, "message_complete_title"));
   manager->navigationPopup = engine::Ref<NavigationPopup>(BuildNavigation(root));
   manager->loadingPopup = engine::Ref<LoadingPopup>(BuildLoadingPopup(root));

@@ -83,6 +83,10 @@ void GuideImage::HideNow() {
   }
 }
 
+void GuideImage::OnDestroy() {
+  if (AnimatedUI* element = animatedUI.Get()) engine::Tweens::Kill(engine::TweenId(element));
+}
+
 // ---- pass flags ----
 
 bool TutorialUI::IsTutorialPassed(TutorialID id) {

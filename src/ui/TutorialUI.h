@@ -65,9 +65,11 @@ class GuideImage : public engine::Component {
 
   void Show();
   void Hide();
+  void OnClick() { Hide(); }
   // Out of view at once, without its animation.
   void HideNow();
   bool WantsUpdate() const override { return false; }
+  void OnDestroy() override;
 
  private:
   AnimatedUI* Element();

@@ -15,7 +15,14 @@ namespace {
 // some 99 s in and the stand-in's ad counts down 5 s.
 nlohmann::json PlaySongToItsResult(const nlohmann::json& ints) {
   TempFolder dir;
-  nlohmann::json prefs = {{"int", {{"TutorialPassed", 1}, {"Tutorial_Songs", 1}, {"Tutorial_Skins", 1}}}};
+  // Today's daily reward already taken, so no daily popup holds the run at home.
+  nlohmann::json prefs = {{"int",
+                           {{"TutorialPassed", 1},
+                            {"Tutorial_Songs", 1},
+                            {"Tutorial_Skins", 1},
+                            {"dailyReward.progress", 1},
+                            {"dailyReward.ClaimedRewardDay1", 1}}},
+                          {"string", {{"dailyReward.nextUnlock", "12/31/9999"}}}};
   for (auto& [key, value] : ints.items()) prefs["int"][key] = value;
   std::ofstream(dir / "preferences.json") << prefs.dump();
   auto report = dir / "report.json";

@@ -16,6 +16,9 @@ namespace {
 constexpr const char* kPlayer = R"("Tutorial_Songs": 1, "Tutorial_Skins": 1, "Tutorial_Theme": 1, "TutorialPassed": 1,)"
                                 R"( "eventCount.song_result": 3)";
 constexpr const char* kRich = R"(, "currency.Coin": 1000)";
+// Today's daily reward already taken, so no daily popup stands between home and the shop.
+constexpr const char* kDailyTakenInts = R"(, "dailyReward.progress": 1, "dailyReward.ClaimedRewardDay1": 1)";
+constexpr const char* kDailyTakenTexts = R"("string": {"dailyReward.nextUnlock": "12/31/9999"})";
 
 struct Played {
   nlohmann::json report;
@@ -35,7 +38,8 @@ bool Has(const nlohmann::json& list, const std::string& name) {
 // One headless launch on a fresh folder, touched at the given moments (pixels on 1080x1920).
 Played Play(const std::string& extraInts, double seconds, const std::vector<std::string>& args) {
   TempFolder dir;
-  std::ofstream(dir / "preferences.json") << R"({"int": {)" << kPlayer << extraInts << "}}";
+  std::ofstream(dir / "preferences.json")
+      << R"({"int": {)" << kPlayer << extraInts << kDailyTakenInts << "}, " << kDailyTakenTexts << "}";
   const std::string report = dir / "report.json";
   std::vector<std::string> all = {"--headless", "--seconds", std::to_string(seconds), "--data-dir", dir.path(),
                                   "--report",   report,      "--log-level",           "error"};

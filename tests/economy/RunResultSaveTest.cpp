@@ -206,10 +206,18 @@ TEST_F(RunResultWritesTest, EveryWriteAtARunsEndHoldsTheWholeResultOrNoneOfIt) {
   ASSERT_TRUE(song);
   const Ints after = IntsOf(writes.back());
 
-  // The result: every value the run changed. The best, the star total and the coins are in it.
+  // The result: every value the run changed but the analytics bookkeeping (event counters and
+  // funnel flags), which is saved as its events happen. The best, the star total and the coins
+  // are in it.
+  auto bookkeeping = [](const std::string& key) {
+    for (const char* prefix : {"eventCount.", "fn_", "button_show.", "analytics."}) {
+      if (key.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  };
   std::vector<std::string> result;
   for (const auto& [key, value] : after) {
-    if (ValueIn(before, key) != value) result.push_back(key);
+    if (ValueIn(before, key) != value && !bookkeeping(key)) result.push_back(key);
   }
   for (const std::string& key : {ScoresManager::SONG_HIGHSCORE + song->id, ScoresManager::TOTAL_STAR, kCoins}) {
     EXPECT_NE(std::find(result.begin(), result.end(), key), result.end()) << key;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioRenderer.h"
@@ -226,4 +228,45 @@ TEST(AudioRenderer, AClipStillDecodingPlaysSilencePastItsDecodedFramesAndEndsWhe
     EXPECT_EQ(snapshot.state, engine::VoiceSnapshot::State::Ended);
     EXPECT_DOUBLE_EQ(snapshot.posEnd, static_cast<double>(c.endLater));
   }
+}
+
+TEST(AudioRenderer, OnTheFrameLoopAVoiceWaitsForADecodeUnderWayAndSoundsAsTheWholeClip) {
+  constexpr int kFrames = 6000;
+  AudioRenderer renderer;
+  engine::AudioFormat format;
+  format.channels = 1;
+  renderer.Configure(format);
+  renderer.SetWaitForDecode(true);
+  auto whole = Noise(1, format.sampleRate, kFrames);
+  auto pcm = Filling(whole, 100);
+  pcm->fill->decoding = true;
+  AudioCommand start;
+  start.type = AudioCommand::Type::Start;
+  start.slot = 0;
+  start.seq = 1;
+  start.pcm = pcm;
+  renderer.Push(std::move(start));
+  // The decoder, a little at a time, well behind what the blocks ask for.
+  std::thread decoder([&] {
+    for (std::int64_t ready = 100; ready < kFrames;) {
+      const std::int64_t next = std::min<std::int64_t>(kFrames, ready + 250);
+      std::copy(whole->samples.begin() + ready, whole->samples.begin() + next, pcm->samples.begin() + ready);
+      pcm->fill->ready.store(next, std::memory_order_release);
+      ready = next;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    pcm->fill->decoding.store(false, std::memory_order_release);
+  });
+  std::vector<float> mixed;
+  std::vector<float> block(kBlock);
+  for (int b = 0; b < kFrames / kBlock; ++b) {
+    renderer.Render(block.data(), kBlock, 0.0);
+    mixed.insert(mixed.end(), block.begin(), block.end());
+  }
+  decoder.join();
+  const std::vector<float> expected = Reference(*whole, 1, 1.0, false, 1.0f, static_cast<int>(mixed.size()));
+  // The first block fades in; after it, every sample is the clip's own.
+  for (size_t k = 0; k < kBlock; ++k) ASSERT_LE(std::abs(mixed[k]), 0.5f) << "sample " << k;
+  for (size_t k = kBlock; k < mixed.size(); ++k) ASSERT_EQ(mixed[k], expected[k]) << "sample " << k;
+  EXPECT_FALSE(pcm->fill->starved.load());
 }

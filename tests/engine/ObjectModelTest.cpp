@@ -112,6 +112,70 @@ TEST(ObjectModel, DisabledComponentSkipsUpdatesAndStartWaits) {
   EXPECT_EQ(j.calls.back(), "p.Start");
 }
 
+// A part that says it wants no updates, and one that logs its updates by name.
+class Still : public engine::Component {
+ public:
+  bool WantsUpdate() const override { return false; }
+  void Start() override { started = true; }
+  void Update() override { ++updates; }
+  bool started = false;
+  int updates = 0;
+};
+
+class Named : public engine::Component {
+ public:
+  Named(std::vector<std::string>* order, std::string id) : order_(order), id_(std::move(id)) {}
+  void Update() override { order_->push_back(id_); }
+
+ private:
+  std::vector<std::string>* order_;
+  std::string id_;
+};
+
+TEST(ObjectModel, OnlyPartsThatWantUpdatesAreUpdatedInWakeOrderAndDestroyedOnesDropOut) {
+  platform::HeadlessHost host;
+  std::vector<std::string> order;
+  auto* go = GameObject::Create("a");
+  auto* still = go->AddComponent<Still>();
+  go->AddComponent<Named>(&order, "first");
+  auto* second = GameObject::Create("b");
+  second->AddComponent<Named>(&order, "second");
+  go->AddComponent<Named>(&order, "third");
+  host.Step(2);
+  EXPECT_TRUE(still->started) << "a part without updates still starts";
+  EXPECT_EQ(still->updates, 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third", "first", "second", "third"}));
+  order.clear();
+  GameObject::Destroy(second);
+  host.Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"})) << "destroyed at the end of the frame";
+  order.clear();
+  host.Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "third"}));
+  order.clear();
+  GameObject::Create("c")->AddComponent<Named>(&order, "late");
+  host.Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "third", "late"}));
+}
+
+TEST(ObjectModel, PartsWaitingToBeEnabledStartInWakeOrderOnceEnabled) {
+  Journal j;  // outlives the host, whose teardown still calls the probes
+  platform::HeadlessHost host;
+  auto* go = GameObject::Create("a");
+  auto* x = go->AddComponent<Probe>(&j, "x");
+  auto* y = go->AddComponent<Probe>(&j, "y");
+  x->SetEnabled(false);
+  y->SetEnabled(false);
+  host.Step(5);
+  j.calls.clear();
+  y->SetEnabled(true);
+  x->SetEnabled(true);
+  host.Step();
+  EXPECT_EQ(j.calls, (Calls{"y.OnEnable", "x.OnEnable", "x.Start", "y.Start"}));
+  EXPECT_EQ(x->updates, 1);
+  EXPECT_EQ(y->updates, 1);
+}
+
 TEST(ObjectModel, WorldPlacementComposesThroughParents) {
   platform::HeadlessHost host;
   auto* parent = GameObject::Create("parent");

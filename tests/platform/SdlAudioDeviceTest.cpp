@@ -80,7 +80,9 @@ TEST(SdlAudioDeviceTest, SongClockIsMonotonicAndStepsWithRealTime) {
   const double position = source->time();
   const double consumedAfter = static_cast<double>(audio.framesRendered()) / audio.format().sampleRate;
   EXPECT_LE(position, (consumedAfter + block) * kPitch);
-  EXPECT_GE(position, (consumedBefore - 4 * block) * kPitch);
+  // A starved device thread catches up in bursts of several blocks, which the clock takes in
+  // smoothly rather than in one jump.
+  EXPECT_GE(position, (consumedBefore - 8 * block) * kPitch);
   EXPECT_TRUE(source->isPlaying());
   engine::GameObject::DestroyImmediate(source->gameObject());
 }

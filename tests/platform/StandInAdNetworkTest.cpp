@@ -104,7 +104,8 @@ TEST_F(StandInAdNetworkTest, HeadlessInterstitialShowsItsViewAndClosesItselfAfte
   AdNetworkService::Show(AdUnit::Interstitial);
   EXPECT_TRUE(events.empty());
   host->Step(1);
-  EXPECT_EQ(events, (std::vector<Kind>{Kind::Opened, Kind::ShowSucceeded}));
+  // A shown ad reports its impression between opening and the show's success.
+  EXPECT_EQ(events, (std::vector<Kind>{Kind::Opened, Kind::ImpressionDataReady, Kind::ShowSucceeded}));
   ASSERT_NE(network->view(), nullptr);
   EXPECT_TRUE(network->view()->activeInHierarchy());
   EXPECT_FALSE(AdNetworkService::IsReady(AdUnit::Interstitial));
@@ -183,7 +184,7 @@ TEST_F(StandInAdNetworkTest, BannerShowsAtTheAskedEdgeAndHides) {
   AdNetworkService::ShowBanner(true);
   EXPECT_TRUE(AdNetworkService::IsBannerVisible());
   host->Step(1);
-  EXPECT_EQ(events, std::vector<Kind>{Kind::BannerLoaded});
+  EXPECT_EQ(events, (std::vector<Kind>{Kind::BannerLoaded, Kind::ImpressionDataReady}));
   AdNetworkService::HideBanner();
   EXPECT_FALSE(AdNetworkService::IsBannerVisible());
 }

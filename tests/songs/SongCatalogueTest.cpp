@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "shell/DeepLinkManager.h"
+#include "shell/GameSystem.h"
 #include "shell/SettingManager.h"
 #include "songs/CatalogueFixture.h"
 #include "songs/SongDocuments.h"
@@ -170,6 +171,8 @@ TEST_F(CatalogueTest, ChangedUnlockWordNeitherRelocksABoughtSongNorUnlocksAdProg
 
 TEST_F(CatalogueTest, UnlockTypeSplitsTheEventIdAndUnlockSendsFunnelEventsOnce) {
   Launch(ThreeSongs());
+  // Funnel flags are stored once their event went out.
+  GameSystem::FirebaseAvailable = true;
   auto a = SongManager::GetSongById("a");
   SongManager::UnlockRewardSong(a, "summer");
   auto [type, eventId] = SongManager::GetUnlockType(*a);

@@ -266,8 +266,7 @@ TEST_F(HubTest, AButtonOfAScreenNotInThisVersionSaysSoAndLeavesTheStateAlone) {
                         {"shop", [](MainMenuUI& m) { m.OnShopClick(); }},
                         {"settings", [](MainMenuUI& m) { m.OnSettingsClick(); }},
                         {"theme", [](MainMenuUI& m) { m.OnThemeClick(); }},
-                        {"tower", [](MainMenuUI& m) { m.OnBuildingClick(); }},
-                        {"daily reward", [](MainMenuUI& m) { m.OnDailyRewardClick(); }}};
+                        {"tower", [](MainMenuUI& m) { m.OnBuildingClick(); }}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Enter(GameState::ActionPhase, GameState::Home);

@@ -265,6 +265,10 @@ SEEDS = {
                                      "Buds \U0001F3A7 Pro;TYPE_BLUETOOTH_A2DP", "a;b;c", "no separator",
                                      b"lone \xed\xa0\x80 half;TYPE_USB_HEADSET"),
     "SemVer": lambda: lines("1.4.2", "2.0.1.7", "3", "1.10.0", "01.2", "1..2", "1.2.", "999999999.0"),
+    "RemoteConfigCache": lambda: lines("version:1\nplain\tvalue\nmulti\tbase64:Zmlyc3QKc2Vjb25k\nwith_tab\ta\tb\n",
+                                       "version:1\nbroken line\nbase64:a2V5CXRhYg==\tv\r\n",
+                                       "version:1\na\t1\na\t2\n", "version:2\nx\ty\n", "x\ty\n",
+                                       "version:1\nb\tbase64:***\n"),
 }
 
 

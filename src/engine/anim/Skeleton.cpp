@@ -19,8 +19,8 @@ Vector2 Bone::WorldToLocal(Vector2 world) const {
 }
 
 void Bone::SetToSetupPose() {
-  x = data->x;
-  y = data->y;
+  x = held_ ? heldPosition_.x : data->x;
+  y = held_ ? heldPosition_.y : data->y;
   rotation = data->rotation;
   scaleX = data->scaleX;
   scaleY = data->scaleY;

@@ -34,6 +34,21 @@ struct Bone {
   }
   Vector2 WorldToLocal(Vector2 world) const;
   void SetToSetupPose();
+
+  // A local position placed by hand that the setup pose keeps from then on, so it outlives the
+  // return to the setup pose before each frame's animations (which add their moves to it).
+  void HoldPosition(Vector2 local) {
+    held_ = true;
+    heldPosition_ = local;
+    x = local.x;
+    y = local.y;
+  }
+  void ReleasePosition() { held_ = false; }
+  bool holdsPosition() const { return held_; }
+
+ private:
+  bool held_ = false;
+  Vector2 heldPosition_;
 };
 
 struct Slot {

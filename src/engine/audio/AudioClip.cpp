@@ -54,16 +54,15 @@ struct StreamJob {
   bool warned = false;
 };
 
-// The first piece is some 0.4 s of a song, so play starts soon; later pieces are some 1.7 s, two
-// milliseconds of a worker's time, a hundred times what a 60 Hz frame plays. The rest waits until
-// a voice first plays the clip (a song loaded for the home screen may never be played, and its
-// decode would cost the start-up most of its time); from then the song is decoded within a
-// second and steady play sends no more jobs (each costs the frame loop a few allocations).
+// The first piece is some 0.4 s of a song, so play starts soon. The rest waits until a voice first
+// plays the clip (a song loaded for the home screen may never be played, and its decode would cost
+// the start-up most of its time); from then one job beside the frames decodes it to the end, in
+// pieces of some 1.7 s between which it looks whether it is still wanted. A frame-loop mixer that
+// catches up with it waits for its samples, so a fast headless run sounds the same.
 constexpr std::int64_t kFirstPieceFrames = 16 * 1152;
 constexpr std::int64_t kPieceFrames = 64 * 1152;
 
-// On the frame loop: sends the next piece to a worker, or ends the job. Each piece is a job of
-// its own, so a frame that waits for the workers waits for one piece, not the whole song.
+// On the frame loop: starts the decode of the rest once the clip is played, or ends the job.
 void ContinueStream(AudioSystem& audio, std::shared_ptr<StreamJob> job) {
   Mp3Stream& stream = *job->stream;
   PcmFill& fill = *stream.pcm()->fill;
@@ -93,9 +92,13 @@ void ContinueStream(AudioSystem& audio, std::shared_ptr<StreamJob> job) {
     });
     return;
   }
-  audio.RunWorker([&audio, job = std::move(job)](const std::atomic<bool>& cancel) mutable {
+  fill.decoding.store(true, std::memory_order_release);
+  audio.RunBackgroundWorker([&audio, job = std::move(job)](const std::atomic<bool>& cancel) mutable {
+    Mp3Stream& s = *job->stream;
+    while (!cancel.load(std::memory_order_relaxed) && s.pcm().use_count() > 1 && s.DecodeMore(kPieceFrames)) {
+    }
+    s.pcm()->fill->decoding.store(false, std::memory_order_release);
     if (cancel.load()) return;
-    job->stream->DecodeMore(kPieceFrames);
     audio.PostToFrameLoop([&audio, job = std::move(job)]() mutable { ContinueStream(audio, std::move(job)); });
   });
 }

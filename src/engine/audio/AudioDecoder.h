@@ -18,6 +18,7 @@ struct PcmFill {
   std::atomic<std::int64_t> end{0};    // where the clip ends: its length, or where the decode failed
   std::atomic<bool> starved{false};    // the mixer reached frames that were not there yet
   std::atomic<bool> played{false};     // a voice has mixed some of it: the rest is wanted now
+  std::atomic<bool> decoding{false};   // a worker is decoding the rest: `ready` will move on
 };
 
 // Leaves new elements uninitialised: a song's samples are sized before the decode writes them,

@@ -1,9 +1,11 @@
 #include "engine/audio/AudioRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -242,13 +244,30 @@ int MixRun(const float* data, double& position, double step, double safeEnd, flo
 
 }  // namespace
 
+void AudioRenderer::AwaitDecode(const AudioPcm& pcm, double pos, double step, int frames) const {
+  // The last frame the block reads, and the next one for the interpolation; a loop's wrap reads
+  // from the start, which is there.
+  const double last = pos + step * static_cast<double>(frames) + 2.0;
+  const auto wanted = static_cast<std::int64_t>(std::min(last, 9.0e18));
+  // Bounded, so a decoder that never comes back cannot hang the frame loop: past it the voice plays
+  // silence, as on a device thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const PcmFill& fill = *pcm.fill;
+  while (fill.decoding.load(std::memory_order_acquire) &&
+         fill.ready.load(std::memory_order_acquire) < std::min(wanted, pcm.playableFrames())) {
+    if (std::chrono::steady_clock::now() > deadline) return;
+    std::this_thread::yield();
+  }
+}
+
 bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool loop, float scale, float* into,
                              int frames) {
+  if (pcm.fill && frames > 0) pcm.fill->played.store(true, std::memory_order_relaxed);
+  if (pcm.fill && waitForDecode_) AwaitDecode(pcm, pos, step, frames);
   const std::int64_t length = pcm.playableFrames();
   // A clip still being decoded holds its samples up to `ready`; past it the voice plays silence
   // rather than wait for the decoder.
   const std::int64_t ready = pcm.fill ? std::min(length, pcm.fill->ready.load(std::memory_order_acquire)) : length;
-  if (pcm.fill && frames > 0) pcm.fill->played.store(true, std::memory_order_relaxed);
   const int inCh = pcm.channels;
   const int outCh = format_.channels;
   const float* data = pcm.samples.data();
@@ -380,12 +399,32 @@ void AudioRenderer::PitchShift(Group& g, float* buffer, int frames) {
 
 namespace {
 
+// Eight samples at a time in fixed-length inner loops, which the compiler turns into vector
+// instructions; min of max is the same value as std::clamp, without its branches.
+constexpr size_t kLanes = 8;
+
+void ScaleAndLimit(float* out, size_t samples, float gain) {
+  size_t k = 0;
+  for (; k + kLanes <= samples; k += kLanes) {
+    for (size_t j = 0; j < kLanes; ++j) out[k + j] = std::min(std::max(out[k + j] * gain, -1.0f), 1.0f);
+  }
+  for (; k < samples; ++k) out[k] = std::min(std::max(out[k] * gain, -1.0f), 1.0f);
+}
+
+void AddScaled(float* __restrict to, const float* __restrict from, size_t samples, float gain) {
+  size_t k = 0;
+  for (; k + kLanes <= samples; k += kLanes) {
+    for (size_t j = 0; j < kLanes; ++j) to[k + j] += from[k + j] * gain;
+  }
+  for (; k < samples; ++k) to[k] += from[k] * gain;
+}
+
 // Adds `from` times a gain into `to`. The gain moves from start to target across the block so that
 // volume changes do not click; a gain that stays put is one multiply a sample.
 void AddWithGain(float* to, const float* from, int frames, int channels, float start, float target) {
   const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(channels);
   if (start == target) {
-    for (size_t k = 0; k < samples; ++k) to[k] += from[k] * start;
+    AddScaled(to, from, samples, start);
     return;
   }
   for (int i = 0; i < frames; ++i) {
@@ -408,6 +447,27 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
   for (auto& g : groups_) g.touched = false;
   const bool anyOneShot =
       std::any_of(oneShots_.begin(), oneShots_.end(), [](const OneShot& o) { return o.owner >= 0; });
+  // When every sounding voice is in one group at a steady unit gain and nothing shifts pitch, the
+  // group's bus would only be copied onto the output: the voices go onto the output itself, the
+  // same sums in the same order.
+  int onlyGroup = -1;
+  bool direct = true;
+  for (int slot = 0; slot < slotEnd_ && direct; ++slot) {
+    const Source& s = sources_[slot];
+    if (!s.used || s.params.paused) continue;
+    bool sounding = s.active;
+    if (!sounding && anyOneShot) {
+      for (const auto& o : oneShots_) sounding |= o.owner == slot;
+    }
+    if (!sounding) continue;
+    if (onlyGroup < 0) onlyGroup = s.params.group;
+    direct = s.params.group == onlyGroup;
+  }
+  for (const Group& g : groups_) direct = direct && std::abs(g.pitchShift - 1.0f) < 1e-4f;
+  if (direct && onlyGroup >= 0) {
+    const Group& g = groups_[onlyGroup];
+    direct = g.gain == 1.0f && g.appliedGain == 1.0f;
+  }
 
   for (int slot = 0; slot < slotEnd_; ++slot) {
     Source& s = sources_[slot];
@@ -419,9 +479,9 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
     if (!s.active && !hasOneShot) continue;
     float target = s.params.mute ? 0.0f : std::max(0.0f, s.params.volume);
     Group& g = groups_[s.params.group];
-    float* bus = bus_.data() + busStride * static_cast<size_t>(s.params.group);
+    float* bus = direct ? out : bus_.data() + busStride * static_cast<size_t>(s.params.group);
     if (!g.touched) {
-      std::fill(bus, bus + samples, 0.0f);
+      if (!direct) std::fill(bus, bus + samples, 0.0f);
       g.touched = true;
     }
     if (!hasOneShot && !s.params.lowPass && !s.params.highPass && s.gain == target) {
@@ -462,7 +522,7 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
     s.gain = target;
   }
 
-  for (int gi = 0; gi < kMaxGroups; ++gi) {
+  for (int gi = 0; gi < kMaxGroups && !direct; ++gi) {
     Group& g = groups_[gi];
     if (!g.touched && std::abs(g.pitchShift - 1.0f) < 1e-4f) continue;
     float* bus = bus_.data() + busStride * static_cast<size_t>(gi);
@@ -474,7 +534,7 @@ void AudioRenderer::RenderBlock(float* out, int frames) {
 
   const float from = appliedMaster_;
   if (from == masterVolume_) {
-    for (size_t k = 0; k < samples; ++k) out[k] = std::clamp(out[k] * from, -1.0f, 1.0f);
+    ScaleAndLimit(out, samples, from);
   } else {
     for (int i = 0; i < frames; ++i) {
       float gain = from + (masterVolume_ - from) * (static_cast<float>(i + 1) / static_cast<float>(frames));

@@ -78,6 +78,9 @@ class AudioRenderer {
   bool ReadSnapshot(int slot, VoiceSnapshot& out) const;
   void DrainRetired();
   std::uint64_t framesRendered() const { return framesRendered_.load(std::memory_order_relaxed); }
+  // For a device that renders on the frame loop: a voice that reaches samples still being decoded
+  // waits for them (a run then sounds the same however fast it steps). A device thread never waits.
+  void SetWaitForDecode(bool wait) { waitForDecode_ = wait; }
 
  private:
   struct Biquad {
@@ -122,6 +125,7 @@ class AudioRenderer {
   void ApplyCommands();
   void RenderBlock(float* out, int frames);
   bool MixVoice(const AudioPcm& pcm, double& pos, double step, bool loop, float scale, float* into, int frames);
+  void AwaitDecode(const AudioPcm& pcm, double pos, double step, int frames) const;
   void Filter(Biquad& f, bool highPass, float cutoff, float q, bool enabled, float* buffer, int frames);
   void PitchShift(Group& g, float* buffer, int frames);
   void Publish(int slot, double posStart, double stamp);
@@ -145,6 +149,7 @@ class AudioRenderer {
   float masterVolume_ = 1.0f;
   float appliedMaster_ = 1.0f;
   bool masterPaused_ = false;
+  bool waitForDecode_ = false;
   std::atomic<std::uint64_t> framesRendered_{0};
 
   static constexpr int kRetireSlots = 512;

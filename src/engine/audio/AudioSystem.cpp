@@ -127,6 +127,7 @@ bool AudioSystem::Open() {
   }
   format_ = device_->format();
   renderer_.Configure(format_);
+  renderer_.SetWaitForDecode(device_->rendersOnFrameLoop());
   rendering_.store(true, std::memory_order_release);
   open_ = true;
   lastFrameTime_ = engine_.time().unscaledTime;
@@ -190,15 +191,30 @@ void AudioSystem::PostOutputDeviceEvent(bool connected, AudioOutputDevice device
 }
 
 void AudioSystem::RunWorker(std::function<void(const std::atomic<bool>& cancel)> work) {
+  Submit(std::move(work), false);
+}
+
+void AudioSystem::RunBackgroundWorker(std::function<void(const std::atomic<bool>& cancel)> work) {
+  Submit(std::move(work), true);
+}
+
+void AudioSystem::Submit(std::function<void(const std::atomic<bool>& cancel)> work, bool background) {
   auto done = std::make_shared<std::atomic<bool>>(false);
-  workers_.push_back(done);
+  // A job beside the frames is no load still in progress.
+  if (!background) workers_.push_back(done);
   auto ticket = std::make_shared<JobTicket>(workerShare_, std::move(done));
-  engine_.Get<RoutineScheduler>().workers().Submit([ticket = std::move(ticket), work = std::move(work)]() mutable {
+  auto job = [ticket = std::move(ticket), work = std::move(work)]() mutable {
     // The work and what it holds go at the end of this call, before the ticket counts the job out.
     auto run = std::move(work);
     work = nullptr;
     if (!ticket->cancel().load()) run(ticket->cancel());
-  });
+  };
+  WorkerPool& pool = engine_.Get<RoutineScheduler>().workers();
+  if (background) {
+    pool.SubmitBackground(std::move(job));
+  } else {
+    pool.Submit(std::move(job));
+  }
 }
 
 void AudioSystem::ForgetFinishedWorkers() {

@@ -66,7 +66,10 @@ class AudioSystem {
   // cancels its jobs and waits for every one of them to end when it is destroyed (one not begun by
   // then does not run), so the work may use the system.
   void RunWorker(std::function<void(const std::atomic<bool>& cancel)> work);
-  // Whether a job is still counted (a finished one counts until the next frame start).
+  // The same for a long job beside the frames, which a headless frame does not wait for.
+  void RunBackgroundWorker(std::function<void(const std::atomic<bool>& cancel)> work);
+  // Whether a job is still counted (a finished one counts until the next frame start); background
+  // jobs are not.
   bool HasWorkers() const { return !workers_.empty(); }
   // Frame loop only: runs check at the start of every frame until it returns true.
   void EachFrameUntil(std::function<bool()> check) { frameChecks_.push_back(std::move(check)); }
@@ -92,6 +95,7 @@ class AudioSystem {
   void FrameStart();
   void SendGlobal();
   void ForgetFinishedWorkers();
+  void Submit(std::function<void(const std::atomic<bool>& cancel)> work, bool background);
 
   Engine& engine_;
   DeviceFactory factory_;

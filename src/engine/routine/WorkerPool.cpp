@@ -22,6 +22,14 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::Submit(std::function<void()> job) {
+  Enqueue(std::move(job), false);
+}
+
+void WorkerPool::SubmitBackground(std::function<void()> job) {
+  Enqueue(std::move(job), true);
+}
+
+void WorkerPool::Enqueue(std::function<void()> job, bool background) {
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
@@ -35,8 +43,9 @@ void WorkerPool::Submit(std::function<void()> job) {
       }
     }
     if (!threadless) {
-      jobs_.push_back(std::move(job));
+      jobs_.push_back({std::move(job), background});
       job = nullptr;
+      if (!background) ++waited_;
     }
   }
   if (job) {
@@ -48,30 +57,30 @@ void WorkerPool::Submit(std::function<void()> job) {
 
 void WorkerPool::Run() {
   for (;;) {
-    std::function<void()> job;
+    Job job;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
-      ++running_;
     }
-    job();
+    job.work();
     // What the job holds goes before it counts as ended.
-    job = nullptr;
-    {
-      std::lock_guard lock(mutex_);
-      --running_;
+    job.work = nullptr;
+    if (!job.background) {
+      {
+        std::lock_guard lock(mutex_);
+        --waited_;
+      }
+      idle_.notify_all();
     }
-    idle_.notify_all();
   }
 }
 
 bool WorkerPool::WaitIdle(double maxSeconds) {
   std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, std::chrono::duration<double>(maxSeconds),
-                        [this] { return stopping_ || (jobs_.empty() && running_ == 0); });
+  return idle_.wait_for(lock, std::chrono::duration<double>(maxSeconds), [this] { return stopping_ || waited_ == 0; });
 }
 
 }  // namespace engine

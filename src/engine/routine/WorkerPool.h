@@ -21,19 +21,27 @@ class WorkerPool {
 
   // When no thread can be started at all, the job runs here and now, so it still finishes.
   void Submit(std::function<void()> job);
+  // A long job that runs beside the frames (a song decoding ahead of play): WaitIdle does not wait
+  // for it. It must end soon once what it works for is gone.
+  void SubmitBackground(std::function<void()> job);
   // Blocks until every job submitted so far (and any they submitted) has ended, or the time is up;
   // true when idle. A job that posts its result to the frame loop has posted it by then.
   bool WaitIdle(double maxSeconds);
 
  private:
+  struct Job {
+    std::function<void()> work;
+    bool background = false;
+  };
+  void Enqueue(std::function<void()> job, bool background);
   void Run();
 
   int threadCount_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  int running_ = 0;
-  std::deque<std::function<void()>> jobs_;
+  int waited_ = 0;  // jobs queued or running that WaitIdle waits for
+  std::deque<Job> jobs_;
   std::vector<std::thread> threads_;
   bool stopping_ = false;
 };

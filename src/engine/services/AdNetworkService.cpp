@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "engine/json/Json.h"
 #include "engine/routine/MainThread.h"
 
 namespace engine {
@@ -45,8 +46,47 @@ std::string ToText(AdNetworkEvent::Kind kind) {
     case Kind::Closed: return "Closed";
     case Kind::BannerLoaded: return "BannerLoaded";
     case Kind::BannerClicked: return "BannerClicked";
+    case Kind::ImpressionDataReady: return "ImpressionDataReady";
   }
   return "Unknown";
+}
+
+std::string AdImpression::ToJson() const {
+  Json json = Json::object();
+  json["adNetwork"] = adNetwork;
+  json["adUnit"] = adUnit;
+  json["instanceName"] = instanceName;
+  if (revenue) json["revenue"] = *revenue;
+  json["auctionId"] = auctionId;
+  json["country"] = country;
+  json["placement"] = placement;
+  json["precision"] = precision;
+  json["encryptedCPM"] = encryptedCPM;
+  return DumpJson(json);
+}
+
+std::optional<AdImpression> AdImpression::FromJson(const std::string& text) {
+  const std::optional<Json> json = ParseJson(text, "impression record");
+  if (!json || !json->is_object()) return std::nullopt;
+  AdImpression record;
+  const auto read = [&json](const char* key, std::string& into) {
+    auto it = json->find(key);
+    if (it != json->end() && it->is_string()) into = it->get<std::string>();
+  };
+  read("adNetwork", record.adNetwork);
+  read("adUnit", record.adUnit);
+  read("instanceName", record.instanceName);
+  read("auctionId", record.auctionId);
+  read("country", record.country);
+  read("placement", record.placement);
+  read("precision", record.precision);
+  read("encryptedCPM", record.encryptedCPM);
+  auto revenue = json->find("revenue");
+  if (revenue != json->end()) {
+    if (!revenue->is_number()) return std::nullopt;
+    record.revenue = revenue->get<double>();
+  }
+  return record;
 }
 
 void AdNetworkService::SetBackend(AdNetworkBackend* backend) {

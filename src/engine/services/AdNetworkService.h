@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/Event.h"
 
@@ -12,7 +14,26 @@ enum class AdUnit { Interstitial = 0, RewardedVideo = 1, Banner = 2 };
 
 std::string ToText(AdUnit unit);
 
-// What the network reports. `message` carries the error of a failed load or show.
+// One impression as the network reports it; `revenue` is absent when the network knows none.
+struct AdImpression {
+  std::string adNetwork;
+  // "interstitial", "rewarded_video" or "banner".
+  std::string adUnit;
+  std::string instanceName;
+  std::optional<double> revenue;
+  std::string auctionId;
+  std::string country;
+  std::string placement;
+  std::string precision;
+  std::string encryptedCPM;
+
+  // The record as its JSON text, and back; nullopt for a text that is no such record.
+  std::string ToJson() const;
+  static std::optional<AdImpression> FromJson(const std::string& text);
+};
+
+// What the network reports. `message` carries the error of a failed load or show; `impression`
+// the record of an ImpressionDataReady.
 struct AdNetworkEvent {
   enum class Kind {
     Initialized,
@@ -26,10 +47,16 @@ struct AdNetworkEvent {
     Closed,
     BannerLoaded,
     BannerClicked,
+    ImpressionDataReady,
   };
+  AdNetworkEvent() = default;
+  AdNetworkEvent(Kind kind, AdUnit unit, std::string message = {}, std::optional<AdImpression> impression = {})
+      : kind(kind), unit(unit), message(std::move(message)), impression(std::move(impression)) {}
+
   Kind kind = Kind::Initialized;
   AdUnit unit = AdUnit::Interstitial;
   std::string message;
+  std::optional<AdImpression> impression;
 };
 
 std::string ToText(AdNetworkEvent::Kind kind);

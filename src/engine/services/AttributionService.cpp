@@ -36,6 +36,10 @@ void AttributionService::LogAdRevenue(const AttributionAdRevenue& revenue) {
   if (AttributionBackend* b = backend()) b->LogAdRevenue(revenue);
 }
 
+void AttributionService::LogEvent(const std::string& name, const std::map<std::string, std::string>& values) {
+  if (AttributionBackend* b = backend()) b->LogEvent(name, values);
+}
+
 Event<const std::string&>& AttributionService::OnConversionData() {
   return State().conversionData;
 }

@@ -23,6 +23,11 @@ class AttributionBackend {
   // The id the service gave this install; empty until it has one.
   virtual std::string AttributionId() const = 0;
   virtual void LogAdRevenue(const AttributionAdRevenue& revenue) = 0;
+  // An in-app event with text values (milestones such as "song_start_4").
+  virtual void LogEvent(const std::string& name, const std::map<std::string, std::string>& values) {
+    (void)name;
+    (void)values;
+  }
 };
 
 // The current engine's attribution service: the conversion data and deep-link data it delivers
@@ -35,6 +40,7 @@ class AttributionService {
 
   static std::string AttributionId();
   static void LogAdRevenue(const AttributionAdRevenue& revenue);
+  static void LogEvent(const std::string& name, const std::map<std::string, std::string>& values);
 
   // The conversion data as the service's JSON text.
   static Event<const std::string&>& OnConversionData();

@@ -15,6 +15,7 @@ namespace {
 
 struct DeviceInfoState {
   std::optional<std::string> uniqueIdentifier;
+  std::string deviceModel;
 };
 
 bool IsHexId(const std::string& text) {
@@ -51,6 +52,15 @@ std::string DeviceInfo::uniqueIdentifier() {
 
 void DeviceInfo::SetUniqueIdentifier(const std::string& id) {
   if (Engine* e = Engine::TryCurrent()) e->Get<DeviceInfoState>().uniqueIdentifier = id;
+}
+
+std::string DeviceInfo::deviceModel() {
+  Engine* e = Engine::TryCurrent();
+  return e ? e->Get<DeviceInfoState>().deviceModel : std::string();
+}
+
+void DeviceInfo::SetDeviceModel(const std::string& model) {
+  if (Engine* e = Engine::TryCurrent()) e->Get<DeviceInfoState>().deviceModel = model;
 }
 
 }  // namespace engine

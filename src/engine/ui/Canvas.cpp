@@ -347,8 +347,9 @@ void CanvasGroup::OnDestroy() {
 float CanvasGroup::EffectiveAlpha(const GameObject* object) {
   float a = 1.0f;
   for (const GameObject* g = object; g; g = g->parent()) {
-    for (CanvasGroup* group : g->GetComponents<CanvasGroup>()) {
-      if (!group->isActiveAndEnabled()) continue;
+    for (const auto& c : g->components()) {
+      auto* group = dynamic_cast<CanvasGroup*>(c.get());
+      if (!group || group->IsDestroying() || !group->isActiveAndEnabled()) continue;
       a *= group->alpha;
       if (group->ignoreParentGroups) return a;
     }
@@ -358,8 +359,9 @@ float CanvasGroup::EffectiveAlpha(const GameObject* object) {
 
 bool CanvasGroup::IsInteractable(const GameObject* object) {
   for (const GameObject* g = object; g; g = g->parent()) {
-    for (CanvasGroup* group : g->GetComponents<CanvasGroup>()) {
-      if (!group->isActiveAndEnabled()) continue;
+    for (const auto& c : g->components()) {
+      auto* group = dynamic_cast<CanvasGroup*>(c.get());
+      if (!group || group->IsDestroying() || !group->isActiveAndEnabled()) continue;
       if (!group->interactable) return false;
       if (group->ignoreParentGroups) return true;
     }
@@ -369,8 +371,9 @@ bool CanvasGroup::IsInteractable(const GameObject* object) {
 
 bool CanvasGroup::BlocksRaycasts(const GameObject* object) {
   for (const GameObject* g = object; g; g = g->parent()) {
-    for (CanvasGroup* group : g->GetComponents<CanvasGroup>()) {
-      if (!group->isActiveAndEnabled()) continue;
+    for (const auto& c : g->components()) {
+      auto* group = dynamic_cast<CanvasGroup*>(c.get());
+      if (!group || group->IsDestroying() || !group->isActiveAndEnabled()) continue;
       if (!group->blocksRaycasts) return false;
       if (group->ignoreParentGroups) return true;
     }

@@ -4,13 +4,16 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Log.h"
 
 namespace platform {
 
-// The application calls of a headless run, recorded for tests: nothing leaves the process.
+// The application calls of a headless run, logged and recorded for tests: nothing leaves the
+// process.
 class HeadlessApplication : public engine::ApplicationBackend {
  public:
   bool OpenURL(const std::string& url) override {
+    engine::Log::Info("OpenURL: " + url);
     openedUrls.push_back(url);
     return true;
   }

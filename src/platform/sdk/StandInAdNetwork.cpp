@@ -46,6 +46,23 @@ void Report(Kind kind, AdUnit unit, std::string message = {}) {
   AdNetworkService::Report({kind, unit, std::move(message)});
 }
 
+// Every shown ad makes an impression with a small revenue, as a mediation network reports it.
+void ReportImpression(AdUnit unit) {
+  engine::AdImpression record;
+  record.adNetwork = "standin";
+  record.adUnit = unit == AdUnit::Interstitial    ? "interstitial"
+                  : unit == AdUnit::RewardedVideo ? "rewarded_video"
+                                                  : "banner";
+  record.instanceName = "standin_" + record.adUnit;
+  record.revenue = unit == AdUnit::Banner ? 0.0002 : 0.002;
+  record.auctionId = "standin-auction";
+  record.country = "ZZ";
+  record.placement = "DefaultPlacement";
+  record.precision = "estimated";
+  AdNetworkEvent event{Kind::ImpressionDataReady, unit, {}, record};
+  AdNetworkService::Report(std::move(event));
+}
+
 // A stored number, whether written as a whole number or with a fraction.
 std::optional<float> PrefNumber(const std::string& key) {
   if (!engine::Engine::TryCurrent() || !engine::PlayerPrefs::HasKey(key)) return std::nullopt;
@@ -151,6 +168,8 @@ void StandInAdNetwork::Init(const std::string& appKey, AdUnit unit) {
   (void)appKey;
   const bool first = !initialized_[Index(unit)];
   initialized_[Index(unit)] = true;
+  ++initCalls_[Index(unit)];
+  consentAtInit_[Index(unit)] = consent_;
   Report(Kind::Initialized, unit);
   // Rewarded videos keep themselves loaded once their unit is started.
   if (first && unit == AdUnit::RewardedVideo) StartLoad(unit);
@@ -213,6 +232,7 @@ void StandInAdNetwork::Show(AdUnit unit, const std::string& placement) {
   secondsLeft_ = s.duration;
   BuildView(unit);
   Report(Kind::Opened, unit);
+  ReportImpression(unit);
   if (unit == AdUnit::Interstitial) Report(Kind::ShowSucceeded, unit);
   auto routine = [](StandInAdNetwork* self, float duration) -> engine::Routine {
     const double start = engine::Time::realtimeSinceStartup();
@@ -341,6 +361,7 @@ void StandInAdNetwork::ShowBanner(bool top) {
     Label("Text", strip, {0, 0}, {900, 120}, "AD  banner", 56, kLight);
   }
   Report(Kind::BannerLoaded, AdUnit::Banner);
+  ReportImpression(AdUnit::Banner);
 }
 
 void StandInAdNetwork::HideBanner() {

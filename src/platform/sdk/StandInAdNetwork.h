@@ -80,6 +80,9 @@ class StandInAdNetwork : public engine::AdNetworkBackend {
   void CloseAd();
   void ClickAd();
   bool initialized(engine::AdUnit unit) const { return initialized_[Index(unit)]; }
+  // How often a unit was started, and the consent flag as it stood at its last start.
+  int initCalls(engine::AdUnit unit) const { return initCalls_[Index(unit)]; }
+  bool consentAtInit(engine::AdUnit unit) const { return consentAtInit_[Index(unit)]; }
   const std::string& userId() const { return userId_; }
   bool consent() const { return consent_; }
   float secondsLeft() const { return secondsLeft_; }
@@ -97,6 +100,8 @@ class StandInAdNetwork : public engine::AdNetworkBackend {
   Settings settings_;
   bool autoClose_;
   std::array<bool, 3> initialized_{};
+  std::array<int, 3> initCalls_{};
+  std::array<bool, 3> consentAtInit_{};
   std::array<bool, 3> ready_{};
   std::array<bool, 3> loading_{};
   std::array<engine::RoutineHandle, 3> loadRoutines_{};

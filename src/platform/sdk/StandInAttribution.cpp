@@ -5,9 +5,11 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/json/Json.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/Waits.h"
 #include "engine/services/CountryLookupService.h"
+#include "platform/sdk/StandInAnalytics.h"
 
 namespace platform {
 
@@ -44,6 +46,29 @@ void StandInAttribution::Start() {
 
 std::string StandInAttribution::AttributionId() const {
   return settings_.Text("id", "1700000000000-0000000000000000000");
+}
+
+void StandInAttribution::LogAdRevenue(const engine::AttributionAdRevenue& revenue) {
+  revenues_.push_back(revenue);
+  engine::Json values = engine::Json::object();
+  for (const auto& [key, value] : revenue.parameters) values[key] = value;
+  engine::Json line = {{"revenue",
+                        {{"monetizationNetwork", revenue.monetizationNetwork},
+                         {"mediationNetwork", revenue.mediationNetwork},
+                         {"currencyCode", revenue.currencyCode},
+                         {"value", revenue.value},
+                         {"parameters", values}}}};
+  if (engine::Engine::TryCurrent()) AppendDataLine(kFileName, engine::DumpJson(line));
+}
+
+void StandInAttribution::LogEvent(const std::string& name, const std::map<std::string, std::string>& values) {
+  events_.push_back(name);
+  engine::Json line = engine::Json::object();
+  line["event"] = name;
+  line["values"] = engine::Json::object();
+  for (const auto& [key, value] : values) line["values"][key] = value;
+  engine::Log::Info("Stand-in attribution: event " + name);
+  if (engine::Engine::TryCurrent()) AppendDataLine(kFileName, engine::DumpJson(line));
 }
 
 StandInAdvertisingId::~StandInAdvertisingId() {

@@ -16,12 +16,15 @@ namespace platform {
 // start-up, while the game is still loading. Its settings (section "standin_attribution",
 // preferences "StandInAttribution.<name>"): "delay", the real seconds until the data comes
 // (default 0.5); "links", more targets (comma-separated) delivered before the command line's,
-// 0.1 s apart; "id", the install's id. Revenue it is told is kept, not sent.
+// 0.1 s apart; "id", the install's id. Events and revenue it is told are kept and written as JSON
+// lines ({"event": name, "values": {...}} and {"revenue": {...}}) to "attribution.jsonl" in the
+// persistent data folder.
 class StandInAttribution : public engine::AttributionBackend {
  public:
   static constexpr const char* kSection = "standin_attribution";
   static constexpr const char* kPrefPrefix = "StandInAttribution.";
   static constexpr float kLinkSpacing = 0.1f;
+  static constexpr const char* kFileName = "attribution.jsonl";
 
   StandInAttribution() = default;
   ~StandInAttribution() override;
@@ -36,13 +39,17 @@ class StandInAttribution : public engine::AttributionBackend {
   void Start();
 
   std::string AttributionId() const override;
-  void LogAdRevenue(const engine::AttributionAdRevenue& revenue) override { revenues_.push_back(revenue); }
+  void LogAdRevenue(const engine::AttributionAdRevenue& revenue) override;
+  void LogEvent(const std::string& name, const std::map<std::string, std::string>& values) override;
   const std::vector<engine::AttributionAdRevenue>& revenues() const { return revenues_; }
+  // Event names in the order told.
+  const std::vector<std::string>& events() const { return events_; }
 
  private:
   StandInSettings settings_{kSection, kPrefPrefix};
   std::string navigate_;
   std::vector<engine::AttributionAdRevenue> revenues_;
+  std::vector<std::string> events_;
   engine::RoutineHandle routine_{};
 };
 

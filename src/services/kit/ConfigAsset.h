@@ -19,9 +19,36 @@ struct InitOrder {
       std::make_tuple(engine::JsonField("id", &InitOrder::id), engine::JsonField("order", &InitOrder::order));
 };
 
+// What the quality check expects of an event's parameters.
+enum class ParamType { String = 0, Integer = 1, RealNumber = 2 };
+
+struct EventParam {
+  std::string paramName;
+  ParamType type = ParamType::String;
+  bool isOptional = false;
+  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("paramName", &EventParam::paramName),
+                                                     engine::JsonField("type", &EventParam::type),
+                                                     engine::JsonField("isOptional", &EventParam::isOptional));
+};
+
+struct EventQuality {
+  std::string eventName;
+  std::vector<EventParam> lstParam;
+  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("eventName", &EventQuality::eventName),
+                                                     engine::JsonField("lstParam", &EventQuality::lstParam));
+};
+
+struct AnalyticQualityAsset {
+  std::vector<EventQuality> lstEvent;
+  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("lstEvent", &AnalyticQualityAsset::lstEvent));
+};
+
 struct AnalyticQualityConfig {
   bool enable = false;
-  static constexpr auto jsonFields = std::make_tuple(engine::JsonField("enable", &AnalyticQualityConfig::enable));
+  std::optional<AnalyticQualityAsset> qualityAsset;
+  static constexpr auto jsonFields =
+      std::make_tuple(engine::JsonField("enable", &AnalyticQualityConfig::enable),
+                      engine::JsonField("qualityAsset", &AnalyticQualityConfig::qualityAsset));
 };
 
 // Kit-wide settings.

@@ -29,7 +29,7 @@ class ZvkGDK : public engine::Component {
   class AdAdapterConfig;
   class Analytics;
   class RemoteConfig;
-  class RemoteConfigSource;
+  enum class RemoteConfigSource;
   class UserProfile;
 
   // The adapter ids the kit knows by name.

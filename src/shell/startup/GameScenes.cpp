@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "economy/CurrencyManager.h"
+#include "economy/DailyRewardManager.h"
 #include "economy/ScoresManager.h"
 #include "economy/ShopManager.h"
 #include "economy/ThemeManager.h"
@@ -61,6 +62,7 @@
 #include "ui/LoadingManager.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupWidgets.h"
+#include "ui/RateManager.h"
 #include "ui/TutorialUI.h"
 #include "ui/audio/GeneralSFXManager.h"
 #include "ui/audio/SoundManager.h"
@@ -155,8 +157,12 @@ void BuildSplash(engine::Scene&) {
   // Kept across loads, so the back key and the shared popups work in every scene.
   engine::GameObject::Create("BackPressHandler")->AddComponent<BackPressHandler>();
   PopupManager::Create();
+  // Counts completed songs from the first frame; kept across loads.
+  engine::GameObject::Create("RateManager")->AddComponent<RateManager>();
   // The reward overlay, kept across loads so that every later screen can fly rewards.
   EffectManager::Create();
+  // Kept for the whole process: the daily reward track ticks from launch on.
+  DailyRewardManager::Create();
 }
 
 // The top of the cats' ears above the cat's own point, in world units.

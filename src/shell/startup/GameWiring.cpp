@@ -12,6 +12,7 @@
 #include "engine/Shared.h"
 #include "run/BonusCoinRewardManager.h"
 #include "run/CatMovement.h"
+#include "run/ExtraHeartManager.h"
 #include "run/GameplaySceneManager.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
 #include "services/AdsManager.h"
@@ -29,6 +30,7 @@
 #include "shell/SecurityManager.h"
 #include "shell/StatesManager.h"
 #include "shell/screens/ForceUpdateController.h"
+#include "shell/startup/AnalyticsWiring.h"
 #include "shell/startup/NewSongsWiring.h"
 #include "shell/startup/NotificationWiring.h"
 #include "shell/startup/PreviewWiring.h"
@@ -126,6 +128,8 @@ void WireStateMachine() {
     AnalyticsManager::SetAdLocation(AdsLocation::home_screen);
     if (!resetGame) return;
     if (GameplaySceneManager* run = GameplaySceneManager::instance.Get()) run->ResetGame();
+    // Home from a menu screen keeps the booster, so its lives come back after the reset.
+    if (ExtraHeartManager* booster = ExtraHeartManager::instance.Get()) booster->RestoreLivesAfterReset();
   });
   StatesManager::OnBeforeRestart.Add([] { SongPlayer::ResetEndlessModeSettingOnHomeAndRestart(); });
   StatesManager::OnRewardProgressEventOpened.Add([] {
@@ -340,6 +344,7 @@ void WireGame() {
   WireNotificationCounts();
   WirePreviews();
   WireShopAnalytics();
+  WireAnalytics();
   WireShopScreenToScene();
   WireNewSongsPopup();
 }

@@ -16,12 +16,12 @@
 #include "engine/Time.h"
 #include "engine/anim/SkeletonData.h"
 #include "engine/resources/Resources.h"
-#include "engine/routine/MainThread.h"
 #include "engine/routine/Waits.h"
 #include "engine/services/RemoteConfigService.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "services/AnalyticsManager.h"
+#include "services/FirebaseDependenciesHelper.h"
 #include "shell/AppOpenAdController.h"
 #include "shell/CMPWrapper.h"
 #include "shell/GameSystem.h"
@@ -137,6 +137,7 @@ void SplashScene::StartAnalyticsStep() {
   auto ok = [] {
     if (GameSystem::FirebaseAvailable) return;
     GameSystem::FirebaseAvailable = true;
+    AnalyticsManager::Initialize();
     // The remote values are asked for whenever the platform attached a service; else defaults answer.
     if (engine::RemoteConfigService::HasBackend()) RemoteConfig::Initialize();
     AnalyticsManager::SetAdLocation(AdsLocation::loading);
@@ -150,7 +151,7 @@ void SplashScene::StartAnalyticsStep() {
     if (check) {
       check(ok, fail);
     } else {
-      engine::DelayCall(ok);
+      FirebaseDependenciesHelper::CheckFirebaseDependencies(ok, fail);
     }
   } catch (const std::exception& e) {
     GameSystem::FirebaseAvailable = true;

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "run/screens/BoosterExtraHeartsUI.h"
 #include "run/screens/GameplayUI.h"
 #include "run/screens/GuideUI.h"
 #include "run/screens/NextSongScreen.h"
@@ -215,6 +216,8 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
     delay += 0.05f;
   }
   menu->TopRightUI = menu->extraHeartsButton;
+  menu->boosterExtraHearts =
+      engine::Ref<BoosterExtraHeartsUI>(BoosterExtraHeartsUI::Dress(menu->extraHeartsButton->gameObject()));
   // The skin picker's button at the foot of the right column: the owned cats, without the shop.
   {
     engine::GameObject* slot =
@@ -251,25 +254,7 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
   menu->songNameAnimatedUI = engine::Ref<AnimatedUI>(cardZoom);
 
   // The play guide on the cupboard below the cats.
-  engine::Image* hint = popupkit::Picture("PlayGuide", root, "UI/Panel", {0, 0}, {780, 190});
-  auto* hintRect = hint->gameObject()->GetTransform<engine::RectTransform>();
-  hintRect->SetAnchors({0.5f, 0}, {0.5f, 0});
-  hintRect->SetAnchoredPosition({0, 330});
-  hint->SetColor(kPill);
-  hint->SetRaycastTarget(false);
-  popupkit::Picture("LeftHand", hint->gameObject(), "UI/Icons/Play", {-320, 0}, {84, 84})->SetRaycastTarget(false);
-  popupkit::Picture("RightHand", hint->gameObject(), "UI/Icons/Play", {320, 0}, {84, 84})->SetRaycastTarget(false);
-  LocalizedText* title = popupkit::Label("Title", hint->gameObject(), {0, 30}, {520, 80}, 60, kWhite, true);
-  title->Text()->SetOutlineColor(popupkit::kInk);
-  title->Text()->SetOutlineWidth(4.0f);
-  LocalizedText* subtitle =
-      popupkit::Label("Subtitle", hint->gameObject(), {0, -42}, {520, 60}, 44, engine::Color::FromRgb(0xFFE7A8), true);
-  auto* guide = hint->gameObject()->AddComponent<GuideUI>();
-  guide->title = engine::Ref<LocalizedText>(title);
-  guide->subtitle = engine::Ref<LocalizedText>(subtitle);
-  AnimatedUIFade* hintFade = AddAnimatedUI<AnimatedUIFade>(hint->gameObject(), 0.1f);
-  guide->animatedUI = engine::Ref<AnimatedUI>(hintFade);
-  menu->guideUI = engine::Ref<GuideUI>(guide);
+  menu->guideUI = engine::Ref<GuideUI>(GuideUI::Build(root));
 
   // The title appears last of the menu's own elements: its arrival marks the menu shown.
   logoZoom->appearDelay = delay;
@@ -295,7 +280,6 @@ MainMenuUI* MainMenuUI::Build(engine::GameObject* parent) {
 
   for (const auto& element : list) element->SetDisappear();
   cardZoom->SetDisappear();
-  hintFade->SetDisappear();
   root->SetActive(true);
 
   if (EffectManager* effects = EffectManager::instance.Get()) {

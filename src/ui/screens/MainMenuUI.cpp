@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "economy/CurrencyManager.h"
+#include "economy/DailyRewardManager.h"
 #include "economy/ScoresManager.h"
 #include "economy/ThemeManager.h"
+#include "economy/effects/EffectManager.h"
 #include "economy/effects/TotalStarText.h"
 #include "engine/Format.h"
 #include "engine/GameObject.h"
@@ -13,6 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "run/ExtraHeartManager.h"
+#include "run/screens/BoosterExtraHeartsUI.h"
 #include "run/screens/GameplayUI.h"
 #include "run/screens/GuideUI.h"
 #include "run/screens/TutorialManager.h"
@@ -28,6 +32,7 @@
 #include "ui/ButtonManager.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupWidgets.h"
+#include "ui/RateManager.h"
 #include "ui/audio/GeneralSFXManager.h"
 #include "ui/layout/ResponsiveLayoutHome.h"
 #include "ui/screens/CanvasMenuGameplay.h"
@@ -72,13 +77,30 @@ void MainMenuUI::OnEnable() {
     guard->OnButtonClicked.Add([this](ButtonID id) { OnButtonClicked(id); }, this);
   SongManager::OnLoadCompleted.Add([this] { UpdateSong(); }, this);
   SongManager::OnSongChanged.Add([this] { UpdateSong(); }, this);
+  DailyRewardManager::OnCoinRewardClaimEvent->Add(
+      [this](engine::Transform* source, int amount) { OnDailyRewardCoinClaim(source, amount); }, this);
   for (const auto& element : listAnimatedMainMenuUI) BindAppeared(element.Get());
+  ExtraHeartManager::OnExtraHeartsActivated.Add(
+      [this] {
+        if (BoosterExtraHeartsUI* look = boosterExtraHearts.Get()) look->OnExtraHeartsActivated();
+      },
+      this);
+  // The in-song mark shows the booster at home; it goes with the booster.
+  ExtraHeartManager::OnExtraHeartsDeactivated.Add(
+      [this] {
+        CanvasMenuGameplay* hub = canvasMenu.Get();
+        if (GameplayUI* hud = hub ? hub->GameUI() : nullptr) hud->HideExtraHeart();
+      },
+      this);
 }
 
 void MainMenuUI::OnDisable() {
   if (ButtonManager* guard = buttonManager.Get()) guard->OnButtonClicked.RemoveOwner(this);
   SongManager::OnLoadCompleted.RemoveOwner(this);
   SongManager::OnSongChanged.RemoveOwner(this);
+  DailyRewardManager::OnCoinRewardClaimEvent->RemoveOwner(this);
+  ExtraHeartManager::OnExtraHeartsActivated.RemoveOwner(this);
+  ExtraHeartManager::OnExtraHeartsDeactivated.RemoveOwner(this);
   for (const auto& element : listAnimatedMainMenuUI) {
     if (AnimatedUI* a = element.Get()) a->OnAppeared.RemoveOwner(this);
   }
@@ -96,9 +118,9 @@ void MainMenuUI::Show() {
   if (AnimatedUI* shop = skinButton.Get()) shop->SetEnabled(results > 1);
   if (AnimatedUI* skins = selectSkinButton.Get()) skins->SetEnabled(results > 1);
   // The tower's floors carry no star requirement in this version, so its first floor is never
-  // reached and the button stays hidden; the same for the daily rewards, which have no track yet.
+  // reached and the button stays hidden.
   SetButtonEnabled(buildingButton.Get(), false);
-  SetButtonEnabled(dailyRewardButton.Get(), false);
+  SetButtonEnabled(dailyRewardButton.Get(), IsDailyRewardDue());
   SetButtonEnabled(themeButton.Get(), ThemeManager::IsEnableThemeButton());
   const bool boosterActive = SettingManager::GetBool(Setting::BoosterExtraHeartActive);
   if (AnimatedUI* coins = coinAnimatedUI.Get()) coins->SetEnabled(!boosterActive);
@@ -106,10 +128,16 @@ void MainMenuUI::Show() {
   if (TotalStarText* stars = starManger.Get()) {
     stars->gameObject()->SetActive(SettingManager::GetInt(Setting::ResultAdsImprovement) != 0);
   }
+  if (RateManager::CheckForShowRate() && TutorialUI::IsTutorialPassed(TutorialID::Skins))
+    RateManager::RequestShowRate();
   UpdateSong();
   CanvasMenuGameplay::OnShowMenu.Invoke();
   for (const auto& element : listAnimatedMainMenuUI) {
     if (AnimatedUI* a = element.Get()) a->Appear();
+  }
+  // After a relaunch the stored booster brings its lives back; otherwise this only logs.
+  if (SettingManager::GetBool(Setting::BoosterExtraHeartActive)) {
+    if (ExtraHeartManager* booster = ExtraHeartManager::instance.Get()) booster->ActivateExtraHearts();
   }
   HandleShowExtraHeartButton();
   CanvasMenuGameplay::RecordShown("HomeMenu");
@@ -394,7 +422,42 @@ void MainMenuUI::OnBuildingClick() {
 
 void MainMenuUI::OnDailyRewardClick() {
   AnalyticsManager::LogButtonClick(ButtonID::DailyReward);
-  TellScreenMissing("daily reward");
+  ShowDailyReward();
+}
+
+void MainMenuUI::ShowDailyReward() {
+  engine::Ref<MainMenuUI> self(this);
+  PopupManager::ShowDailyReward([self] {
+    if (MainMenuUI* menu = self.Get()) menu->OnDailyRewardClosed();
+  });
+  CanvasMenuGameplay::RecordShown("DailyRewardPopup");
+}
+
+void MainMenuUI::OnDailyRewardClosed() {
+  ShowButtonDailyReward(IsDailyRewardDue());
+  FinishIntroduceDailyReward();
+}
+
+bool MainMenuUI::IsDailyRewardDue() {
+  // Up to date now, not at the ticker's next second: midnight may have passed during a run.
+  if (DailyRewardManager* track = DailyRewardManager::instance.Get()) track->OnTick();
+  return DailyRewardManager::CheckDailyRewardAvailability() && TutorialUI::IsTutorialPassed(TutorialID::Skins);
+}
+
+void MainMenuUI::OnDailyRewardCoinClaim(engine::Transform* source, int amount) {
+  const auto arrived = [] {
+    CurrencyManager::UpdateAll();
+    PopupManager::HideDailyReward();
+  };
+  EffectManager* effects = EffectManager::instance.Get();
+  CurrencyManager* counter = currencyManager.Get();
+  if (!effects || !source) {
+    arrived();
+    return;
+  }
+  // The wallet already holds the coins; the counter counts up from what it shows now.
+  const int shown = counter ? counter->CurrentValue() : CurrencyManager::GetCurrencyValue(CurrencyType::Coin) - amount;
+  effects->ShowCollectCoinEffect(*source, shown, amount, arrived);
 }
 
 void MainMenuUI::OnExtraHeartsClick() {
@@ -403,7 +466,9 @@ void MainMenuUI::OnExtraHeartsClick() {
     MainMenuUI* menu = self.Get();
     if (!earned || !menu) return;
     menu->ActivateExtraHeart();
-    menu->ShowExtraHeartAndDisableTopRightUI();
+    // A refused activation leaves the offer up rather than take a watched video for nothing.
+    const ExtraHeartManager* booster = ExtraHeartManager::instance.Get();
+    if (booster && booster->IsActive()) menu->ShowExtraHeartAndDisableTopRightUI();
   });
   AnalyticsManager::LogHeartClick();
 }
@@ -441,6 +506,10 @@ bool MainMenuUI::HasScreen(ButtonID id) const {
     case ButtonID::Theme: return static_cast<bool>(hub->themeScreen);
     case ButtonID::Settings: return static_cast<bool>(hub->settingsScreen);
     case ButtonID::Building: return engine::SceneManager::IsRegistered(kBuildingScene);
+    case ButtonID::DailyReward: {
+      const PopupManager* popups = PopupManager::instance.Get();
+      return popups && popups->dailyRewardPopup;
+    }
     default: return false;
   }
 }
@@ -502,6 +571,15 @@ void MainMenuUI::OnUIAppeared(AnimatedUI* element) {
                                 if (MainMenuUI* m = self.Get()) m->OnBuildingClick();
                               });
             AnalyticsManager::LogButtonShow("building");
+          });
+        }
+        break;
+      case ButtonID::DailyReward:
+        AnalyticsManager::LogButtonShow("daily_reward");
+        // Once a day the popup opens by itself while a reward waits.
+        if (DailyRewardManager::CheckTodayShow() && IsButtonEnabled(dailyRewardButton.Get())) {
+          Introduce(introduceDailyReward, QueueID::IntroduceDailyReward, kIntroduceDailyRewardIndex, true, [self] {
+            if (MainMenuUI* menu = self.Get()) menu->ShowDailyReward();
           });
         }
         break;
@@ -569,28 +647,29 @@ engine::GameObject* MainMenuUI::SongCover() {
 }
 
 void MainMenuUI::HandleShowExtraHeartButton() {
-  AnimatedUI* hearts = extraHeartsButton.Get();
   if (TutorialManager::IsPlayingTutorial()) {
-    if (hearts) hearts->SetDisappear();
+    if (AnimatedUI* hearts = extraHeartsButton.Get()) hearts->SetDisappear();
     return;
   }
+  ShowExtraHeartButton();
+}
+
+void MainMenuUI::ShowExtraHeartButton() {
+  // Offered only once a song was lost: before that the player never ran short of lives.
   if (Counter(SongEvent::song_fail) < 1) {
-    if (hearts) hearts->SetDisappear();
+    if (AnimatedUI* hearts = extraHeartsButton.Get()) hearts->SetDisappear();
     return;
   }
   if (SettingManager::GetBool(Setting::BoosterExtraHeartActive)) {
     ShowExtraHeartAndDisableTopRightUI();
-  } else {
-    ShowExtraHeartButton();
+    return;
   }
-}
-
-void MainMenuUI::ShowExtraHeartButton() {
   for (AnimatedUI* a : {extraHeartsButton.Get(), TopRightUI.Get()}) {
     if (!a) continue;
     a->SetEnabled(true);
     a->Appear();
   }
+  if (BoosterExtraHeartsUI* look = boosterExtraHearts.Get()) look->Show();
 }
 
 void MainMenuUI::ShowExtraHeartAndDisableTopRightUI() {
@@ -603,8 +682,14 @@ void MainMenuUI::ShowExtraHeartAndDisableTopRightUI() {
 }
 
 void MainMenuUI::ActivateExtraHeart() {
-  // The booster's lives are added by the run when it starts with the setting on.
-  SettingManager::SetBool(Setting::BoosterExtraHeartActive, true);
+  ExtraHeartManager* booster = ExtraHeartManager::instance.Get();
+  if (!booster) {
+    GameSystem::Log("MainMenuUI: no extra-hearts booster in this scene", LogLevel::Warning);
+    return;
+  }
+  booster->ActivateExtraHearts();
+  if (!booster->IsActive()) return;
+  if (BoosterExtraHeartsUI* look = boosterExtraHearts.Get()) look->OnExtraHeartsActivated();
 }
 
 void MainMenuUI::HideExtraHeartButton() {

@@ -14,6 +14,7 @@
 #include "ui/TutorialUI.h"
 
 class AnimatedUI;
+class BoosterExtraHeartsUI;
 class ButtonManager;
 class CanvasMenuGameplay;
 class CurrencyManager;
@@ -59,6 +60,7 @@ class MainMenuUI : public engine::Component {
   static constexpr engine::Shared<&State::hooks> hooks{};
   // After every other home step.
   static constexpr int kShowNewSongsIndex = 100;
+  static constexpr int kIntroduceDailyRewardIndex = 5;
 
   engine::Ref<GuideUI> guideUI;
   engine::Ref<AnimatedUI> skinButton;
@@ -69,6 +71,7 @@ class MainMenuUI : public engine::Component {
   engine::Ref<AnimatedUI> selectSkinButton;
   engine::Ref<AnimatedUI> dailyRewardButton;
   engine::Ref<AnimatedUI> extraHeartsButton;
+  engine::Ref<BoosterExtraHeartsUI> boosterExtraHearts;
   engine::Ref<AnimatedUI> settingsButton;
   engine::Ref<AnimatedUI> coinAnimatedUI;
   engine::Ref<CurrencyManager> currencyManager;
@@ -156,6 +159,12 @@ class MainMenuUI : public engine::Component {
   void OnUIAppeared(AnimatedUI* element);
   void SetButtonEnabled(AnimatedUI* button, bool isEnabled);
   void ShowButtonDailyReward(bool isShow);
+  // The daily reward popup, its closing and its coins flying to the counter.
+  void ShowDailyReward();
+  void OnDailyRewardClosed();
+  void OnDailyRewardCoinClaim(engine::Transform* source, int amount);
+  // A daily reward waits for a player who knows the shop.
+  static bool IsDailyRewardDue();
   void UpdateResponsiveLayout();
   void SetCanvasMenu(CanvasMenuGameplay* hub);
   static void SetEventSongCover(engine::Prefabs::Builder songCoverTemplate);
