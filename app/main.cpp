@@ -34,6 +34,8 @@
 #include "shell/DeepLinkManager.h"
 #include "shell/StatesManager.h"
 #include "shell/startup/GameScenes.h"
+#include "ui/BackPressHandler.h"
+#include "ui/Popup.h"
 
 namespace {
 
@@ -155,7 +157,12 @@ void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService&
   const bool autoplay = options.autoplay;
   SetMainSceneExtras([autoplay] {
     EatenNoteTally::AttachToRun();
-    if (autoplay) AutoplayDriver::AttachToRun();
+    if (!autoplay) return;
+    AutoplayDriver::offerShown = [] {
+      const auto& stack = BackPressHandler::listeners.value();
+      return !stack.empty() && dynamic_cast<const Popup*>(stack.back()) != nullptr;
+    };
+    AutoplayDriver::AttachToRun();
   });
 }
 

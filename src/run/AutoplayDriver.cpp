@@ -96,7 +96,9 @@ void AutoplayDriver::Update() {
   if (WatchForUnplayableSong(startState)) return;
   const bool menuScreen = state == GameState::Shop || state == GameState::Theme || state == GameState::SelectSkin;
   if (!menuScreen) menuScreenSince_ = -1.0;
-  if (state == GameState::NewSongs || menuScreen) {
+  const std::function<bool()>& offer = offerShown;
+  const bool offerOverMenu = startState && !run->isPlaying && offer && offer();
+  if (state == GameState::NewSongs || menuScreen || offerOverMenu) {
     // An offer over the menu, or a screen a deep link opened: the virtual player lifts its fingers
     // (they would scroll the screen's list) and leaves with the back key, as a player who came to
     // play would; a screen it was led to is looked at for a moment first.

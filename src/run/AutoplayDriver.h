@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -37,11 +38,15 @@ class AutoplayDriver : public engine::Component {
  private:
   struct State {
     bool songUnplayable = false;
+    std::function<bool()> offerShown;
   };
 
  public:
   // The run's song could not be loaded or played, so the driver has given up (logged once).
   static constexpr engine::Shared<&State::songUnplayable> songUnplayable{};
+  // Whether a popup offer (the daily reward, the rate prompt) stands over the home menu; set by
+  // whoever attaches the driver, since the popups sit above the run.
+  static constexpr engine::Shared<&State::offerShown> offerShown{};
 
   engine::Ref<engine::Canvas> canvas;
 
