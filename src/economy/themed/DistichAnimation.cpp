@@ -88,10 +88,12 @@ engine::Routine DistichAnimation::Greeting() {
     engine::Transform& t = character->transform();
     const engine::Vector3 scale = t.localScale();
     t.SetLocalScale({0, 0, 0});
+    // Polled frame by frame: a condition lambda built inside the loop's await does not survive
+    // the routine being stopped on one compiler.
     auto done = std::make_shared<bool>(false);
     engine::Ref<engine::GameObject> alive(character);
     engine::Tweens::Scale(t, scale, step).SetEase(engine::Ease::OutBack).OnComplete([done] { *done = true; });
-    co_await engine::WaitUntil([done, alive] { return *done || !alive; });
+    while (!*done && alive) co_await engine::NextFrame();
   }
 }
 

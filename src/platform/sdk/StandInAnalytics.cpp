@@ -1,6 +1,7 @@
 #include "platform/sdk/StandInAnalytics.h"
 
 #include <fstream>
+#include <future>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -40,9 +41,17 @@ void StandInAnalytics::CheckAndFixDependencies(std::function<void(const std::str
     done(status);
     return;
   }
-  // The service answers on its own thread; the caller hands the answer to the frame loop.
+  // The service answers on its own thread; the caller hands the answer to the frame loop. The
+  // stand-in waits for its answer, so the frame that sees it never depends on thread timing and
+  // headless runs repeat exactly.
+  auto answered = std::make_shared<std::promise<void>>();
+  std::future<void> answer = answered->get_future();
   engine::Engine::Current().Get<engine::RoutineScheduler>().workers().Submit(
-      [done = std::move(done), status = std::move(status)] { done(status); });
+      [done = std::move(done), status = std::move(status), answered] {
+        done(status);
+        answered->set_value();
+      });
+  answer.wait();
 }
 
 std::string StandInAnalytics::EventLine(const std::string& name, const engine::Json& parameters) {
