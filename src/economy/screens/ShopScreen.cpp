@@ -67,7 +67,9 @@ void ApplyPositions(std::vector<std::shared_ptr<T>>& items, const std::vector<st
       Error(std::string("ShopScreen: ") + what + " " + id + " is not in the catalogue; its position is skipped");
       continue;
     }
-    auto at = std::find_if(items.begin(), items.end(), [&id](const std::shared_ptr<T>& i) { return i && i->id == id; });
+    const std::string& wanted = id;
+    auto at = std::find_if(items.begin(), items.end(),
+                           [&wanted](const std::shared_ptr<T>& i) { return i && i->id == wanted; });
     const int sizeWithout = static_cast<int>(items.size()) - (at != items.end() ? 1 : 0);
     if (index < 0 || index > sizeWithout) {
       Error(std::string("ShopScreen: position ") + std::to_string(index) + " of " + what + " " + id +
