@@ -544,7 +544,7 @@ void AnalyticsManager::JoinInternalTesting() {
   if (!GameSystem::FirebaseAvailable) engine::Log::Error("Firebase is not available for SetInternalTesting");
   internalTester_ = true;
   engine::AnalyticsService::SetUserProperty("internal_testing", "true");
-  // Straight to the service, like the spec of the tester flag: no variant, no availability check.
+  // The tester flag goes straight to the service: no variant, no availability check.
   LogEventDirect("internal_testing", {});
 }
 
