@@ -165,7 +165,7 @@ void SongPlayer::LoadSongFromDevice(const std::string& location, std::uint64_t t
   // Play starts once the first piece is decoded; the rest decodes ahead of it.
   std::shared_ptr<engine::AudioClipLoad> load = engine::AudioClip::StreamFromFileAsync(location);
   engine::Ref<SongPlayer> self(this);
-  load->OnCompleted([self, load, location, ticket, onLoaded](engine::AsyncOperation& op) {
+  load->OnCompleted([self, location, ticket, onLoaded](engine::AsyncOperation& op) {
     SongPlayer* player = self.Get();
     if (!player) return;
     if (ticket != player->loadTicket_) {
@@ -174,7 +174,7 @@ void SongPlayer::LoadSongFromDevice(const std::string& location, std::uint64_t t
       onLoaded(nullptr);
       return;
     }
-    std::shared_ptr<engine::AudioClip> clip = op.succeeded() ? load->clip() : nullptr;
+    std::shared_ptr<engine::AudioClip> clip = op.succeeded() ? static_cast<engine::AudioClipLoad&>(op).clip() : nullptr;
     if (!Playable(clip)) {
       LogError("LoadSongFromDevice Failed: " + engine::DisplayPath(location) +
                " error:" + (op.error().empty() ? std::string("no audio") : op.error()));
@@ -236,8 +236,10 @@ void SongPlayer::LoadSongForPreview(const SongSource& song,
                                     std::function<void(std::shared_ptr<engine::AudioClip>)> onComplete) {
   const std::string location = GetAudioLocation(song, true);
   std::shared_ptr<engine::AudioClipLoad> load = engine::AudioClip::LoadFromFileAsync(location);
-  load->OnCompleted([load, song, location, onComplete](engine::AsyncOperation& op) {
-    std::shared_ptr<engine::AudioClip> clip = op.succeeded() ? load->clip() : nullptr;
+  // The load is reached through the callback's argument: capturing it would keep it alive for ever
+  // when the engine goes before it finishes.
+  load->OnCompleted([song, location, onComplete](engine::AsyncOperation& op) {
+    std::shared_ptr<engine::AudioClip> clip = op.succeeded() ? static_cast<engine::AudioClipLoad&>(op).clip() : nullptr;
     if (Playable(clip)) {
       if (onComplete) onComplete(std::move(clip));
       return;

@@ -233,14 +233,16 @@ void LocalizationManager::SetLanguage(LocalizedLanguage language) {
 FontLoadHandlePtr LocalizationManager::LoadFontResource(const FontAssetReference& reference) {
   auto handle = std::make_shared<FontLoadHandle>(reference);
   auto request = engine::Resources::LoadTextAsync(reference.address);
-  request->OnCompleted([handle, request](engine::AsyncOperation&) {
-    if (!request->text()) {
-      handle->Finish(false, request->error());
+  request->OnCompleted([handle](engine::AsyncOperation& op) {
+    // The request is reached through its callback argument: a captured one would keep itself alive.
+    auto* loaded = static_cast<engine::ResourceRequest*>(&op);
+    if (!loaded->text()) {
+      handle->Finish(false, loaded->error());
       return;
     }
-    auto json = engine::ParseJson(*request->text(), request->path());
+    auto json = engine::ParseJson(*loaded->text(), loaded->path());
     if (!json || !json->is_object() || !json->contains("family") || !(*json)["family"].is_string()) {
-      handle->Finish(false, request->path() + " is not a font asset");
+      handle->Finish(false, loaded->path() + " is not a font asset");
       return;
     }
     handle->SetFont((*json)["family"].get<std::string>());
