@@ -50,6 +50,21 @@ bool ParseTouch(const std::string& text, int numbers, ScriptedTouch& out) {
   return true;
 }
 
+// "TEXT@S": TEXT of letters, digits and spaces only, so every character has a key.
+bool ParseTyped(const std::string& text, ScriptedText& out) {
+  const auto at = text.rfind('@');
+  if (at == std::string::npos || at == 0) return false;
+  double when = 0;
+  if (text.substr(at + 1) != "0" && !ParseSeconds(text.substr(at + 1), when)) return false;
+  for (char c : text.substr(0, at)) {
+    const bool typable = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+    if (!typable) return false;
+  }
+  out.atSeconds = when;
+  out.text = text.substr(0, at);
+  return true;
+}
+
 // "2026-03-10T21:30:00" as a UTC instant; none for anything else.
 std::optional<std::int64_t> ParseUtcMoment(const std::string& text) {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -94,7 +109,10 @@ std::string UsageText() {
          "  --log-level LEVEL       console log filter: verbose, debug, info, warning, error, off\n"
          "  --tap X,Y@S             headless: a finger taps pixel X,Y (from the top-left) at S seconds\n"
          "  --swipe X1,Y1,X2,Y2@S   headless: a finger drags from X1,Y1 to X2,Y2 at S seconds\n"
+         "  --type TEXT@S           headless: types TEXT (letters, digits, spaces) from S seconds\n"
+         "  --animation-testing S   opens the animation test scene at S seconds\n"
          "  --now YYYY-MM-DDTHH:MM:SS  the calendar starts at this UTC time and runs on\n"
+         "  --pick-files A,B        the files the device's file picker gives when the game asks\n"
          "  --help                  this text\n";
 }
 
@@ -160,10 +178,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out) 
       if (!value(v) || !ParseTouch(v, a == "--tap" ? 2 : 4, touch))
         return fail(a == "--tap" ? "--tap needs X,Y@SECONDS" : "--swipe needs X1,Y1,X2,Y2@SECONDS");
       out.touches.push_back(touch);
+    } else if (a == "--type") {
+      ScriptedText typed;
+      if (!value(v) || !ParseTyped(v, typed)) return fail("--type needs TEXT@SECONDS of letters, digits and spaces");
+      out.typed.push_back(typed);
+    } else if (a == "--animation-testing") {
+      double s = 0;
+      if (!value(v) || !ParseSeconds(v, s)) return fail("--animation-testing needs a positive number of seconds");
+      out.animationTestingAt = s;
     } else if (a == "--now") {
       std::optional<std::int64_t> when = value(v) ? ParseUtcMoment(v) : std::nullopt;
       if (!when) return fail("--now needs a time, YYYY-MM-DDTHH:MM:SS");
       out.nowUnixMs = when;
+    } else if (a == "--pick-files") {
+      if (!value(v) || v.empty()) return fail("--pick-files needs files, A,B");
+      out.pickFiles = v;
     } else if (a == "--log-level") {
       if (!value(out.logLevel) || out.logLevel.empty()) return fail("--log-level needs a level");
     } else {

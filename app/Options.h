@@ -12,6 +12,12 @@ struct ScriptedTouch {
   float fromX = 0, fromY = 0, toX = 0, toY = 0;
 };
 
+// Text typed on the keyboard from a time of game time (letters, digits and spaces).
+struct ScriptedText {
+  double atSeconds = 0.0;
+  std::string text;
+};
+
 // The command line of the executable.
 struct AppOptions {
   bool headless = false;
@@ -31,8 +37,13 @@ struct AppOptions {
   int screenWidth = 0;
   int screenHeight = 0;
   std::vector<ScriptedTouch> touches;
+  std::vector<ScriptedText> typed;
+  // When the animation test scene opens, as its tester button would open it.
+  std::optional<double> animationTestingAt;
   // The calendar's "now" at launch (UTC, running on with the run's clock); the machine's otherwise.
   std::optional<std::int64_t> nowUnixMs;
+  // What the desktop's file picker answers ("A,B"); unset leaves it to its settings.
+  std::optional<std::string> pickFiles;
   bool help = false;
 };
 

@@ -22,6 +22,7 @@
 #include "services/kit/AdsData.h"
 #include "shell/StatesManager.h"
 #include "songs/SongManager.h"
+#include "songs/screens/SongScreen.h"
 #include "track/EatableGenerator2.h"
 #include "track/chart/HelperNoteFormat.h"
 #include "track/chart/Wexo_MidiLoader.h"
@@ -70,6 +71,15 @@ std::string BuildReport(engine::Engine& engine, const RunTotals& totals) {
   nlohmann::ordered_json songs = nlohmann::ordered_json::array();
   for (const SongRef& song : SongManager::GetListSongs()) songs.push_back(song->id);
   report["songs"] = songs;
+  // The songs imported from the device, and the rows the song list showed last.
+  nlohmann::ordered_json imported = nlohmann::ordered_json::array();
+  for (const SongRef& song : SongManager::GetLocalSongs()) imported.push_back(song->id);
+  report["localSongs"] = imported;
+  if (SongScreen* list = SongScreen::instance.Get()) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (const auto& row : list->listItemData) rows.push_back(row->id);
+    report["songListRows"] = rows;
+  }
   if (ScoresManager* scores = ScoresManager::instance.Get()) {
     report["score"] = scores->Score();
     report["stars"] = scores->StarScore();

@@ -12,6 +12,7 @@
 #include "Report.h"
 #include "RoadLog.h"
 #include "ScriptedTouches.h"
+#include "ScriptedTyping.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -28,9 +29,11 @@
 #include "platform/sdk/StandInAttribution.h"
 #include "platform/sdk/StandInConsentService.h"
 #include "platform/sdk/StandInFilePicker.h"
+#include "platform/sdk/StandInStorageClass.h"
 #include "platform/sdl/SdlHost.h"
 #include "run/AutoplayDriver.h"
 #include "run/GameplayRig.h"
+#include "run/screens/AnimationTesting.h"
 #include "shell/DeepLinkManager.h"
 #include "shell/StatesManager.h"
 #include "shell/startup/GameScenes.h"
@@ -105,7 +108,7 @@ constexpr std::uint64_t kHeadlessSeed = 1;
 
 // The phone's launch services as the desktop stands them in: consent, app-open advertisements,
 // analytics, attribution (with the command line's deep link), the advertising id, the country
-// look-up and the file picker.
+// look-up, the file picker and the storage class.
 // Their settings come from the remote-configuration file's stand-in sections and the stored
 // preferences. They outlive the host, whose engine holds them.
 struct LaunchServices {
@@ -118,6 +121,8 @@ struct LaunchServices {
     advertisingId.settings().LoadFile(options.remoteConfig);
     country.settings().LoadFile(options.remoteConfig);
     filePicker.settings().LoadFile(options.remoteConfig);
+    storageClass.settings().LoadFile(options.remoteConfig);
+    if (options.pickFiles) filePicker.SetPickedFiles(platform::StandInFilePicker::SplitPaths(*options.pickFiles));
     attribution.SetDeepLink(options.deeplink);
   }
 
@@ -128,6 +133,7 @@ struct LaunchServices {
     engine::AttributionService::SetBackend(&attribution);
     engine::AdvertisingIdService::SetBackend(&advertisingId);
     engine::FilePickerService::SetBackend(&filePicker);
+    engine::NativeClassService::SetBackend(&storageClass);
     country.Install();
     attribution.Start();
   }
@@ -139,6 +145,7 @@ struct LaunchServices {
   platform::StandInAdvertisingId advertisingId;
   platform::StandInCountryLookup country;
   platform::StandInFilePicker filePicker;
+  platform::StandInStorageClass storageClass;
 };
 
 void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService& remoteConfig,
@@ -203,6 +210,8 @@ int RunHeadless(const AppOptions& options) {
   auto& time = host.engine().time();
   double overAt = -1.0;
   ScriptedTouches fingers(options.touches);
+  ScriptedTyping keyboard(options.typed);
+  bool animationTestingOpened = false;
   while (!host.engine().quitRequested()) {
     if (options.frames && time.frameCount >= *options.frames) break;
     if ((options.seconds || !limited) && time.time >= seconds - 1e-9) break;
@@ -212,6 +221,11 @@ int RunHeadless(const AppOptions& options) {
     }
     if (options.autoplay && AutoplayDriver::songUnplayable) break;
     fingers.BeforeStep(time.time, host.engine().screen().height);
+    keyboard.BeforeStep(time.time);
+    if (options.animationTestingAt && !animationTestingOpened && time.time + 1e-9 >= *options.animationTestingAt) {
+      animationTestingOpened = true;
+      AnimationTesting::Open();
+    }
     host.Step();
     RoadLog::PrintNewScreens();
   }
@@ -257,7 +271,12 @@ std::optional<int> RunWindow(const AppOptions& options) {
   host.engine().scenes().LoadScene(kStartSceneName);
   auto& time = host.engine().time();
   bool shotWritten = false;
+  bool animationTestingOpened = false;
   host.Run([&] {
+    if (options.animationTestingAt && !animationTestingOpened && time.time + 1e-9 >= *options.animationTestingAt) {
+      animationTestingOpened = true;
+      AnimationTesting::Open();
+    }
     if (ShotAtFrame(options, time.frameCount)) shotWritten = host.Screenshot(options.screenshotFile);
     if (options.frames && time.frameCount >= *options.frames) return false;
     if (options.seconds && time.time >= *options.seconds - 1e-9) return false;

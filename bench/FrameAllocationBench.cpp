@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +27,32 @@ std::atomic<long long> otherAllocations{0};
 // Only the thread that runs the frames counts towards them; the audio and worker threads
 // allocate at their own pace.
 thread_local bool frameThread = false;
+// DRAVONQUIL_ALLOC_TRACE=N prints the call stacks of the first N counted frame allocations to
+// stderr (resolve the offsets with addr2line -f -C -e the executable).
+long long traceLeft = 0;
+thread_local bool tracing = false;
+
+void Trace() {
+  if (tracing || traceLeft <= 0) return;
+  tracing = true;
+  --traceLeft;
+  void* frames[24];
+  const int n = backtrace(frames, 24);
+  static constexpr char kMark[] = "-- allocation\n";
+  if (write(2, kMark, sizeof kMark - 1) < 0) {
+    tracing = false;
+    return;
+  }
+  // The first two are this function and the counter.
+  if (n > 2) backtrace_symbols_fd(frames + 2, n - 2, 2);
+  tracing = false;
+}
 
 void Count() {
   if (!counting.load(std::memory_order_relaxed)) return;
   if (frameThread) {
     frameAllocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
   } else {
     otherAllocations.fetch_add(1, std::memory_order_relaxed);
   }
@@ -152,6 +176,12 @@ void BM_SteadyGameplayFrameAllocations(benchmark::State& state) {
     }
     frameAllocations = 0;
     otherAllocations = 0;
+    if (const char* trace = std::getenv("DRAVONQUIL_ALLOC_TRACE")) {
+      traceLeft = std::atoll(trace);
+      // The first stack walk loads its library, which allocates: done before counting.
+      void* warm[1];
+      backtrace(warm, 1);
+    }
     counting = true;
     host.Step(kCountedFrames);
     counting = false;

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <smf.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdint>
@@ -49,6 +50,13 @@ double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// This thread's CPU time: on a loaded machine the wall figure also counts the waits for a core.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 int ClassifyAll(const HelperNoteFormat& helper) {
   int mini = 0;
   for (const NoteData& note : Wexo_MidiLoader::GetNoteData()) {
@@ -79,16 +87,20 @@ void BM_LoadAndClassifyChart(benchmark::State& state) {
   HelperNoteFormat* helper = engine::GameObject::Create("Helper")->AddComponent<HelperNoteFormat>();
   const auto& bytes = BigChart();
   double totalMs = 0.0;
+  double cpuMs = 0.0;
   int mini = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
     Wexo_MidiLoader::UnloadChart();
     const bool ok = Wexo_MidiLoader::LoadSongMidi({"bench", "Bench", "bench.mid"}, bytes, false);
     mini = ClassifyAll(*helper);
+    cpuMs += ThreadCpuMs() - cpuStart;
     totalMs += MsSince(start);
     benchmark::DoNotOptimize(ok);
   }
   const double perLoadMs = totalMs / static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
   state.counters["notes"] = static_cast<double>(Wexo_MidiLoader::GetNoteData().size());
   state.counters["windows"] = static_cast<double>(helper->miniNoteTimes().size());
   state.counters["mini"] = mini;

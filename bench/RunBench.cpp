@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,13 @@
 namespace {
 
 constexpr double kThreeMinutes = 180.0;
+
+// The frame loop's CPU time: on a loaded machine the wall figure also counts the waits for a core.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 constexpr double kTargetRatio = 1000.0;
 
 // A whole autoplayed song, start-up and audio decoding included, against the song's own length.
@@ -35,6 +43,7 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
     GameplayRig::requestedSongId = "TwinkleTwinkle_WexoCats";
     SetMainSceneExtras(AutoplayDriver::AttachToRun);
     const auto started = std::chrono::steady_clock::now();
+    const double cpuStarted = ThreadCpuSeconds();
     host.engine().scenes().LoadScene(kStartSceneName);
     const bool done = host.StepUntil(
         [] {
@@ -42,6 +51,7 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
         },
         200000);
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double cpu = ThreadCpuSeconds() - cpuStarted;
     SongPlayer* player = SongPlayer::instance.Get();
     const double song = player ? player->ClipLength() : 0.0;
     if (!done || song <= 0.0 || real <= 0.0) {
@@ -52,10 +62,12 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
     state.counters["song_s"] = song;
     state.counters["ratio"] = ratio;
     state.counters["target_ratio"] = kTargetRatio;
+    state.counters["frame_loop_cpu_ms"] = cpu * 1e3;
     std::printf(
-        "whole song autoplayed%s: %.1f s of song in %.3f s (a 3-minute song in %.3f s); figure %.0f times real "
-        "time, target >= %.0f times\n",
-        state.range(0) == 0 ? "" : " without a draw list", song, real, kThreeMinutes / ratio, ratio, kTargetRatio);
+        "whole song autoplayed%s: %.1f s of song in %.3f s (a 3-minute song in %.3f s; frame loop CPU %.0f ms, "
+        "%.0f times real time); figure %.0f times real time, target >= %.0f times\n",
+        state.range(0) == 0 ? "" : " without a draw list", song, real, kThreeMinutes / ratio, cpu * 1e3, song / cpu,
+        ratio, kTargetRatio);
     SetMainSceneExtras(nullptr);
   }
 }

@@ -39,10 +39,12 @@ void CountdownManager::OnTick() {
     if (CountdownListener* listener = list[i]) listener->OnTick();
   }
   if (--ticking.value() == 0) std::erase(list, nullptr);
-  if (!isCounting) return;
-  engine::Tweens::DelayedCall(
-      kTickSeconds, [] { OnTick(); }, true)
-      .SetId(kTweenId);
+  if (!isCounting || tickCall->IsActive()) return;
+  // One repeating call brings every later tick, so a tick allocates nothing.
+  tickCall = engine::Tweens::RepeatingCall(
+                 kTickSeconds, [] { OnTick(); }, true)
+                 .SetId(kTweenId)
+                 .Handle();
 }
 
 void CountdownManager::StopCounting() {

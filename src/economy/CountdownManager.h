@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Shared.h"
+#include "engine/tween/Tween.h"
 
 // Anything that wants a call each second of real time while the game runs.
 class CountdownListener {
@@ -12,8 +13,8 @@ class CountdownListener {
   virtual void OnTick() = 0;
 };
 
-// The one-second ticker of the daily rewards: a chain of real-time delayed calls, tagged so they
-// can be killed together. Listeners join and leave by themselves (components in OnEnable and
+// The one-second ticker of the daily rewards: one real-time repeating call, tagged so it can be
+// killed by its id. Listeners join and leave by themselves (components in OnEnable and
 // OnDisable); one that leaves during a tick is skipped for the rest of it.
 class CountdownManager {
  private:
@@ -21,6 +22,7 @@ class CountdownManager {
     std::vector<CountdownListener*> _listeners;
     bool isCounting = false;
     int ticking = 0;
+    engine::TweenHandle tickCall;
   };
 
  public:
@@ -39,4 +41,5 @@ class CountdownManager {
 
  private:
   static constexpr engine::Shared<&State::ticking> ticking{};
+  static constexpr engine::Shared<&State::tickCall> tickCall{};
 };

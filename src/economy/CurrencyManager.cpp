@@ -101,6 +101,12 @@ void CurrencyManager::Initialize() {
   GameSystem::LogCheckpoint("CurrencyManager.Initialize");
 }
 
+void CurrencyManager::Reload() {
+  isInitialized = false;
+  Initialize();
+  UpdateAll();
+}
+
 int CurrencyManager::GetCurrencyValue(CurrencyType currencyType) {
   Initialize();
   return _currencyData[currencyType];

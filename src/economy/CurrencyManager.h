@@ -65,6 +65,8 @@ class CurrencyManager : public engine::Component {
 
   static void Initialize();
   static bool IsInitialized() { return isInitialized; }
+  // Reads the balances from the stored preferences again (after they were wiped) and shows them.
+  static void Reload();
   static int GetCurrencyValue(CurrencyType currencyType);
   static CurrencyActivity GetActivity(CurrencyType currencyType);
   static int GetCycle(CurrencyType currencyType);

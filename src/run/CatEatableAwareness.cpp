@@ -53,7 +53,8 @@ void CatBodyAnimCollision::Update() {
   const float catX = m ? m->GetPositionX() : transform().position().x;
   const float lo = autoHitLeftLimit ? autoHitLeftLimit->position().x : catX;
   const float hi = autoHitRightLimit ? autoHitRightLimit->position().x : catX;
-  std::vector<EatableObject*> passed;
+  std::vector<EatableObject*>& passed = passed_;
+  passed.clear();
   for (const auto& ref : potentialObjects) {
     EatableObject* e = ref.Get();
     if (!e) continue;

@@ -50,4 +50,8 @@ class CatBodyAnimCollision : public engine::Component {
   void OnTriggerExit2D(engine::Collider2D* other) override;
   void EnableCheck() { ispredicting = true; }
   void DisableCheck(float, float) { ispredicting = false; }
+
+ private:
+  // The objects a frame finds in reach, kept for its buffer.
+  std::vector<EatableObject*> passed_;
 };

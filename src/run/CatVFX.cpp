@@ -66,13 +66,23 @@ void RandomText::ShowThenFadeOut() {
   engine::Transform& tr = t->transform();
   tr.SetLocalScale({0.0f, 0.0f, 1.0f});
   tr.SetLocalPosition({0.0f, 0.0f, 0.0f});
+  // Every word plays the same six tweens, made again only for another label or other sizes.
+  if (showText_.Get() == t && showScale_ == scaleMin && showMove_ == moveRange && !showTweens_.empty()) {
+    for (const std::shared_ptr<engine::Tween>& tween : showTweens_) engine::Tweens::Replay(*tween);
+    return;
+  }
+  showTweens_.clear();
+  const auto keep = [this](engine::Tween& tween) { showTweens_.push_back(tween.shared_from_this()); };
   const engine::TweenId id(t);
-  engine::UiTweens::Fade(*t, 1.0f, 0.1f).SetId(id);
-  engine::Tweens::Scale(tr, scaleMin * 1.1f, 0.1f).SetId(id);
-  engine::Tweens::LocalMoveY(tr, moveRange * 0.5f, 0.1f).SetId(id);
-  engine::Tweens::Scale(tr, scaleMin, 0.2f).SetDelay(0.3f).SetId(id);
-  engine::Tweens::LocalMoveY(tr, moveRange, 0.2f).SetDelay(0.3f).SetId(id);
-  engine::UiTweens::Fade(*t, 0.0f, 0.2f).SetDelay(0.3f).SetId(id);
+  keep(engine::UiTweens::Fade(*t, 1.0f, 0.1f).SetId(id));
+  keep(engine::Tweens::Scale(tr, scaleMin * 1.1f, 0.1f).SetId(id));
+  keep(engine::Tweens::LocalMoveY(tr, moveRange * 0.5f, 0.1f).SetId(id));
+  keep(engine::Tweens::Scale(tr, scaleMin, 0.2f).SetDelay(0.3f).SetId(id));
+  keep(engine::Tweens::LocalMoveY(tr, moveRange, 0.2f).SetDelay(0.3f).SetId(id));
+  keep(engine::UiTweens::Fade(*t, 0.0f, 0.2f).SetDelay(0.3f).SetId(id));
+  showText_ = engine::Ref<engine::Text>(t);
+  showScale_ = scaleMin;
+  showMove_ = moveRange;
 }
 
 void RandomText::ZoomAndLoop() {
@@ -169,10 +179,10 @@ engine::GameObject* CatVFX::SpawnVfx(EatableObject& object, engine::Vector3 posi
   const auto fromList = [&](const std::vector<engine::Prefabs::Builder>& list) -> engine::GameObject* {
     const std::size_t i = static_cast<std::size_t>(choice.colour);
     if (i < list.size() && list[i]) return list[i](parent);
-    return MakeDefaultEffect(choice.kind, tint, parent);
+    return DefaultEffect(choice.kind, tint, parent);
   };
   switch (choice.kind) {
-    case EffectKind::Star: fx = starVfx ? starVfx(parent) : MakeDefaultEffect(EffectKind::Star, tint, parent); break;
+    case EffectKind::Star: fx = starVfx ? starVfx(parent) : DefaultEffect(EffectKind::Star, tint, parent); break;
     case EffectKind::EventToken: fx = eventEatableVfx.value()(parent); break;
     case EffectKind::Long: fx = fromList(theme->EatVFXLong); break;
     case EffectKind::Strong: fx = fromList(theme->EatVFXStrong); break;
@@ -182,6 +192,25 @@ engine::GameObject* CatVFX::SpawnVfx(EatableObject& object, engine::Vector3 posi
   if (!fx) return nullptr;
   fx->transform().SetPosition(position);
   fx->transform().SetLocalRotation(0.0f);
+  return fx;
+}
+
+engine::GameObject* CatVFX::DefaultEffect(EffectKind kind, engine::Color tint, engine::GameObject* parent) {
+  std::erase_if(effectPool_, [](const PooledEffect& e) { return e.object.Get() == nullptr; });
+  for (const PooledEffect& e : effectPool_) {
+    engine::GameObject* fx = e.object.Get();
+    if (e.kind != kind || e.tint != tint || fx->activeSelf() || fx->transform().parent() != &parent->transform()) {
+      continue;
+    }
+    // Waking plays it again from the start.
+    fx->SetActive(true);
+    return fx;
+  }
+  engine::GameObject* fx = MakeDefaultEffect(kind, tint, parent);
+  for (engine::ParticleSystem* ps : fx->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+    ps->stopAction = engine::ParticleSystem::StopAction::Disable;
+  }
+  effectPool_.push_back({kind, tint, engine::Ref<engine::GameObject>(fx)});
   return fx;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace engine {
 class GameObject;
 class Text;
 class Transform;
+class Tween;
 }  // namespace engine
 
 // The praise word over a cat: a random word pops in and fades, or pulses while a long note is
@@ -47,6 +49,11 @@ class RandomText : public engine::Component {
   engine::Text* StartWord();
   bool pulsing_ = false;
   unsigned next_ = 0x9e3779b9u;
+  // The tweens of ShowThenFadeOut and what they were made for.
+  std::vector<std::shared_ptr<engine::Tween>> showTweens_;
+  engine::Ref<engine::Text> showText_;
+  float showScale_ = 0.0f;
+  float showMove_ = 0.0f;
 };
 
 // A cat's eat effects: a burst from the mouth in the colour of its lanes, and the praise word.
@@ -90,5 +97,16 @@ class CatVFX : public engine::Component {
   static engine::GameObject* MakeDefaultEffect(EffectKind kind, engine::Color colour, engine::GameObject* parent);
 
  private:
+  // The game's own effects, kept once their sparks are done and woken for the next food of the
+  // same kind and tint, so eating makes no new object.
+  struct PooledEffect {
+    EffectKind kind = EffectKind::None;
+    engine::Color tint;
+    engine::Ref<engine::GameObject> object;
+  };
+
   engine::Vector3 MouthPosition() const;
+  engine::GameObject* DefaultEffect(EffectKind kind, engine::Color tint, engine::GameObject* parent);
+
+  std::vector<PooledEffect> effectPool_;
 };

@@ -19,6 +19,7 @@
 #include "run/CatFigures.h"
 #include "run/SpineComponent.h"
 #include "shell/GameSystem.h"
+#include "songs/AssetBundleLoader.h"
 #include "songs/SongManager.h"
 #include "track/EatableObject.h"
 #include "track/SongPlayer.h"
@@ -26,12 +27,31 @@
 namespace {
 
 // The catalogue's skeleton groups; the shipped catalogue's before the shop has loaded it.
-std::vector<CharacterGroupData> SkeletonGroups() {
+std::vector<CharacterGroupData> CatalogueGroups() {
   if (!ShopManager::ListCharacterGroupData->empty()) return ShopManager::ListCharacterGroupData.value();
   if (auto asset = engine::Resources::LoadAssetShared<ListCharacterData>("CharacterData")) {
     if (!asset->groups.empty()) return asset->groups;
   }
   return {CharacterGroupData{0, CharacterAnimation::kDefaultSkeleton}};
+}
+
+// The catalogue's groups with the skeletons a content bundle brought for this kind of figure: one
+// of a group already there replaces that group's skeleton.
+std::vector<CharacterGroupData> SkeletonGroups(bool gameplay) {
+  std::vector<CharacterGroupData> groups = CatalogueGroups();
+  const auto& bundled =
+      gameplay ? AssetBundleLoader::GameplayCharacters.value() : AssetBundleLoader::UiCharacters.value();
+  for (const CatSkeletonTemplate& skeleton : bundled) {
+    auto same = std::find_if(groups.begin(), groups.end(),
+                             [&skeleton](const CharacterGroupData& g) { return g.groupIndex == skeleton.groupIndex; });
+    if (same == groups.end()) {
+      groups.push_back(CharacterGroupData{skeleton.groupIndex, skeleton.dataAsset});
+      continue;
+    }
+    GameSystem::Log(engine::Format("Replace character:{0}", skeleton.groupIndex), LogLevel::Error);
+    same->dataAsset = skeleton.dataAsset;
+  }
+  return groups;
 }
 
 bool Contains(const std::vector<StatesManager::GameState>& states, StatesManager::GameState s) {
@@ -50,7 +70,7 @@ void CharacterAnimation::Awake() {
 }
 
 void CharacterAnimation::BuildCharacters() {
-  const std::vector<CharacterGroupData> groups = SkeletonGroups();
+  const std::vector<CharacterGroupData> groups = SkeletonGroups(gameplay);
   for (const CharacterGroupData& group : groups) {
     const std::string childName = engine::Format("character{0}", group.groupIndex + 1);
     engine::GameObject* child = gameplay

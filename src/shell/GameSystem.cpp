@@ -225,3 +225,73 @@ void GameSystem::TraceObjectPath(const engine::GameObject* object) {
   for (auto it = names.rbegin(); it != names.rend(); ++it) path += (path.empty() ? "" : "/") + *it;
   engine::Log::Warning("Object Path:" + path);
 }
+
+namespace {
+// The song-event counters' stored key; the analytics counters read the same key.
+constexpr const char* kEventCountPrefix = "eventCount.";
+
+void StoreSetting(SettingManager::SettingName name, int value) {
+  engine::PlayerPrefs::SetInt(SettingManager::Key(name), value);
+}
+
+void StoreSetting(SettingManager::SettingName name, float value) {
+  engine::PlayerPrefs::SetFloat(SettingManager::Key(name), value);
+}
+
+// The part of the tester profile both resets share.
+void StoreTesterProfile(bool themeTutorial) {
+  for (const char* key : {"TutorialPassed", "Tutorial_Songs", "Tutorial_Skins", "Tutorial_Building", "Survey passed"}) {
+    engine::PlayerPrefs::SetInt(key, 1);
+  }
+  if (themeTutorial) engine::PlayerPrefs::SetInt("Tutorial_Theme", 1);
+  engine::PlayerPrefs::SetInt("total_star", 6);
+  engine::PlayerPrefs::SetInt("currency.Coin", 50000);
+  StoreSetting(SettingManager::SettingName::AdminMode, 1);
+  StoreSetting(SettingManager::SettingName::LogLevel, static_cast<int>(LogLevel::Verbose));
+}
+}  // namespace
+
+void GameSystem::ClearData() {
+  engine::PlayerPrefs::DeleteAll();
+  PassAllTutorials();
+  OnDataCleared.Invoke();
+}
+
+void GameSystem::PassAllTutorials() {
+  StoreTesterProfile(true);
+  SetSongEventCount("song_fail", 2);
+  SetSongEventCount("song_result", 2);
+  FreePlayAndDebug();
+  engine::PlayerPrefs::Save();
+}
+
+void GameSystem::FreePlayAndDebug() {
+  StoreSetting(SettingManager::SettingName::LaneOffset, 1.7f);
+  StoreSetting(SettingManager::SettingName::AdminMode, 1);
+  StoreSetting(SettingManager::SettingName::LogLevel, static_cast<int>(LogLevel::Verbose));
+  StoreSetting(SettingManager::SettingName::StartDelay, 0.0f);
+}
+
+void GameSystem::ClearDataAndCheat() {
+  engine::PlayerPrefs::DeleteAll();
+  StoreTesterProfile(false);
+  // Counted up from the wipe's 0, as play would have.
+  for (const char* songEvent : {"song_fail", "song_result"}) {
+    const std::string key = std::string(kEventCountPrefix) + songEvent;
+    for (int i = 0; i < 2; ++i) engine::PlayerPrefs::SetInt(key, engine::PlayerPrefs::GetInt(key, 0) + 1);
+  }
+  engine::PlayerPrefs::Save();
+  OnDataCleared.Invoke();
+}
+
+void GameSystem::SetSongEventCount(std::string_view songEvent, int count) {
+  const std::string key = std::string(kEventCountPrefix) + std::string(songEvent);
+  int counter = engine::PlayerPrefs::GetInt(key, 0);
+  if (count > counter) {
+    while (counter < count) engine::PlayerPrefs::SetInt(key, ++counter);
+  } else {
+    counter = count;
+    engine::PlayerPrefs::SetInt(key, counter);
+  }
+  Log(engine::Format("{0} = {1}", std::string(songEvent), counter), LogLevel::Error);
+}

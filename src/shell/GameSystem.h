@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
@@ -30,6 +32,7 @@ class GameSystem : public engine::Component {
     bool GameStarted = false;
     engine::Event<bool> onApplicationFocus;
     std::function<void()> testBannerKey;
+    engine::Event<> OnDataCleared;
   };
 
  public:
@@ -53,6 +56,8 @@ class GameSystem : public engine::Component {
   static constexpr engine::Shared<&State::FirebaseAvailable> FirebaseAvailable{};
   static constexpr engine::Shared<&State::GameStarted> GameStarted{};
   static constexpr engine::Shared<&State::onApplicationFocus> onApplicationFocus{};
+  // Raised after a tester reset rewrote the stored preferences; holders of stored values reload.
+  static constexpr engine::Shared<&State::OnDataCleared> OnDataCleared{};
 
   // Set in the scene before the object starts.
   LogLevel logLevel = LogLevel::Warning;
@@ -95,6 +100,20 @@ class GameSystem : public engine::Component {
 
   // Computes both screen-fit factors for a screen size.
   static void ComputeScreenFit(float width, float height);
+
+  // Tester resets. Each deletes every stored preference first: callers confirm with the player.
+  // ClearData then writes the tester profile of PassAllTutorials; ClearDataAndCheat a smaller one
+  // (the theme tutorial stays unpassed, lane offset and start delay untouched).
+  static void ClearData();
+  static void PassAllTutorials();
+  static void ClearDataAndCheat();
+  static void FreePlayAndDebug();
+  // Brings the persistent counter of a song event (its member name, e.g. "song_fail") to a count.
+  static void SetSongEventCount(std::string_view songEvent, int count);
+  template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
+  static void SetSongEventCount(E songEvent, int count) {
+    SetSongEventCount(std::string_view(ToText(songEvent)), count);
+  }
 
  private:
   void ReloadLogLevel();

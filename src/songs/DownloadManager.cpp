@@ -9,6 +9,7 @@
 #include "engine/Singleton.h"
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/Files.h"
 #include "engine/net/Reachability.h"
 #include "engine/net/WebRequest.h"
@@ -83,16 +84,17 @@ void RemoveUnfinishedDownloads(const std::string& root) {
   const std::string folder = engine::Files::Combine(root, DownloadManager::SongsFolder);
   if (!engine::Files::FolderExists(folder)) return;
   for (const std::string& part : engine::Files::ListFiles(folder, ".part")) {
-    if (engine::Files::DeleteFile(part)) engine::Log::Warning("Removed the unfinished download " + part);
+    if (engine::Files::DeleteFile(part))
+      engine::Log::Warning("Removed the unfinished download " + engine::DisplayPath(part));
   }
 }
 
 }  // namespace
 
 std::string SongAudioClip::ToString() const {
-  if (!clip) return "SongAudioClip(" + path + ", no clip)";
-  return "SongAudioClip(" + path + ", " + std::to_string(clip->length()) + " s, " + std::to_string(clip->channels()) +
-         " ch, " + std::to_string(clip->frequency()) + " Hz)";
+  if (!clip) return "SongAudioClip(" + engine::DisplayPath(path) + ", no clip)";
+  return "SongAudioClip(" + engine::DisplayPath(path) + ", " + std::to_string(clip->length()) + " s, " +
+         std::to_string(clip->channels()) + " ch, " + std::to_string(clip->frequency()) + " Hz)";
 }
 
 DownloadManager* DownloadManager::EnsureInstance() {
@@ -338,7 +340,7 @@ void DownloadManager::Finish(Download& d, bool ok, const std::string& error) {
     Deliver(d, false, nullptr);
     return;
   }
-  GameSystem::Log("Download successful. Write to " + d.targetPath, LogLevel::Debug);
+  GameSystem::Log("Download successful. Write to " + engine::DisplayPath(d.targetPath), LogLevel::Debug);
   if (d.audio || EndsWith(d.targetPath, AudioExtension)) {
     Decode(d);
     return;
@@ -347,8 +349,9 @@ void DownloadManager::Finish(Download& d, bool ok, const std::string& error) {
   if (!problem.empty()) {
     // Kept, it would count as downloaded for good and never be fetched again.
     engine::Files::DeleteFile(d.targetPath);
-    GameSystem::Log("Can not load downloaded file, will be deleted: " + d.targetPath + " (" + problem + ")",
-                    LogLevel::Error);
+    GameSystem::Log(
+        "Can not load downloaded file, will be deleted: " + engine::DisplayPath(d.targetPath) + " (" + problem + ")",
+        LogLevel::Error);
     ok = false;
   }
   Deliver(d, ok, nullptr);
@@ -365,19 +368,21 @@ void DownloadManager::Decode(Download& d) {
       engine::AudioClip::LoadFromFileAsync(d.targetPath, engine::AudioFileType::Mpeg);
   const std::uint64_t id = d.id;
   engine::Ref<DownloadManager> self(this);
-  load->OnCompleted([self, id, load](engine::AsyncOperation& op) {
+  load->OnCompleted([self, id](engine::AsyncOperation& op) {
     DownloadManager* manager = self.Get();
     if (!manager) return;
     auto it = std::find_if(manager->downloads_.begin(), manager->downloads_.end(),
                            [id](const auto& p) { return p->id == id; });
     if (it == manager->downloads_.end() || (*it)->finished) return;
     Download& download = **it;
-    std::shared_ptr<engine::AudioClip> decoded = op.succeeded() ? load->clip() : nullptr;
+    std::shared_ptr<engine::AudioClip> decoded =
+        op.succeeded() ? static_cast<engine::AudioClipLoad&>(op).clip() : nullptr;
     if (!HasAudio(decoded)) {
       // A file kept here would count as downloaded for good and fail in every run.
       engine::Files::DeleteFile(download.targetPath);
       const std::string why = op.error().empty() ? std::string("no audio") : op.error();
-      GameSystem::Log("Can not load downloaded file, will be deleted: " + download.targetPath + " (" + why + ")",
+      GameSystem::Log("Can not load downloaded file, will be deleted: " + engine::DisplayPath(download.targetPath) +
+                          " (" + why + ")",
                       LogLevel::Error);
       manager->Deliver(download, false, nullptr);
       return;
@@ -413,19 +418,20 @@ void DownloadManager::Remove(Download& d) {
 
 void DownloadManager::LoadAudio(const std::string& fileUrl, AudioCompletion onComplete) {
   std::shared_ptr<engine::AudioClipLoad> load = engine::AudioClip::LoadFromFileAsync(fileUrl);
-  load->OnCompleted([fileUrl, onComplete, load](engine::AsyncOperation& op) {
-    std::shared_ptr<engine::AudioClip> decoded = op.succeeded() ? load->clip() : nullptr;
+  load->OnCompleted([fileUrl, onComplete](engine::AsyncOperation& op) {
+    std::shared_ptr<engine::AudioClip> decoded =
+        op.succeeded() ? static_cast<engine::AudioClipLoad&>(op).clip() : nullptr;
     if (!HasAudio(decoded)) {
-      GameSystem::Log(
-          "Load audio failed: " + fileUrl + " error:" + (op.error().empty() ? std::string("no audio") : op.error()),
-          LogLevel::Error);
+      GameSystem::Log("Load audio failed: " + engine::DisplayPath(fileUrl) +
+                          " error:" + (op.error().empty() ? std::string("no audio") : op.error()),
+                      LogLevel::Error);
       if (onComplete) onComplete(nullptr);
       return;
     }
     auto clip = std::make_shared<SongAudioClip>();
     clip->path = engine::AudioClip::PathFromAddress(fileUrl);
     clip->clip = std::move(decoded);
-    GameSystem::Log("Load audio " + fileUrl + " result=" + clip->ToString(), LogLevel::Debug);
+    GameSystem::Log("Load audio " + engine::DisplayPath(fileUrl) + " result=" + clip->ToString(), LogLevel::Debug);
     if (onComplete) onComplete(clip);
   });
 }

@@ -22,6 +22,15 @@ void BuildingManager::SetCatFloor(const std::string& catId, int floorNumber) {
   engine::PlayerPrefs::Save();
 }
 
+void BuildingManager::SetLastStar(int star) {
+  if (star == -1) {
+    const std::function<int()>& stars = totalStarSource;
+    star = stars ? stars() : 0;
+  }
+  engine::PlayerPrefs::SetInt(LAST_STAR, star);
+  engine::PlayerPrefs::Save();
+}
+
 bool BuildingManager::CheckFloorUnlocked(const std::string& floorId) {
   for (const FloorMetadata& floor : towerMetadata.value()) {
     if (floor.id != floorId) continue;

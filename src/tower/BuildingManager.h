@@ -31,6 +31,9 @@ class BuildingManager {
   static bool CheckFloorUnlocked(const std::string& floorId);
   // The tower badge: 1 when a floor above the first is open, enabled and not yet visited, else 0.
   static int CountNotificationBuilding();
+  static inline const std::string LAST_STAR = "building.currency.Star";
+  // Remembers the star total the tower last saw (-1: the current total) and saves at once.
+  static void SetLastStar(int star);
 
  private:
   struct State {

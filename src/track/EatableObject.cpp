@@ -72,10 +72,14 @@ void EatableObject::SetupTheme() {
 
 void EatableObject::OnCollidingWithCat(engine::SpriteRenderer*) {
   if (scoreHook) scoreHook(noteScore);
-  engine::Ref<EatableObject> self(this);
-  engine::Tweens::DelayedCall(delayUntilHitEffect, [self] {
-    if (EatableObject* e = self.Get()) e->DelayedHitEffect();
-  }).SetTarget(this);
+  if (hitEffectCall_) {
+    engine::Tweens::Replay(hitEffectCall_->SetDuration(delayUntilHitEffect));
+  } else {
+    // The object is the call's target, so the call dies with it and may hold it plainly.
+    hitEffectCall_ = engine::Tweens::DelayedCall(delayUntilHitEffect, [this] { DelayedHitEffect(); })
+                         .SetTarget(this)
+                         .shared_from_this();
+  }
   CountAsEaten();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace engine {
 class BoxCollider2D;
 class SpriteRenderer;
+class Tween;
 }  // namespace engine
 
 class EatableMove;
@@ -124,4 +126,8 @@ class EatableObject : public engine::Component {
   void SetColliderEnabled(bool on);
   // Counts the object as eaten; the last valid note eaten raises OnLastNoteHit.
   void CountAsEaten();
+
+ private:
+  // The delayed hit effect, kept and replayed each time the pooled object is eaten.
+  std::shared_ptr<engine::Tween> hitEffectCall_;
 };

@@ -39,7 +39,9 @@ TEST(FileKinds, OnlyRegularFilesAreReadAndTheRestIsRefusedAtOnceWithALogLine) {
     EXPECT_EQ(Files::ReadText(c.path), std::nullopt);
     EXPECT_EQ(Files::ReadBytes(c.path, 1024), std::nullopt);
     EXPECT_EQ(log.Count(c.logged), 2);
-    EXPECT_TRUE(log.Contains(engine::Log::Level::Error, "Cannot read " + c.path));
+    // Outside the data and assets folders a path is shown by its name alone.
+    EXPECT_TRUE(log.Contains(engine::Log::Level::Error, "Cannot read " + Files::FileName(c.path) + ": " + c.logged));
+    EXPECT_FALSE(log.Contains(folder.path()));
   }
 }
 
@@ -72,7 +74,7 @@ TEST(FileKinds, ASizeLimitRefusesLargerFilesAndReadsTheRest) {
       EXPECT_EQ(*text, "0123456789");
     }
     EXPECT_EQ(log.Contains(engine::Log::Level::Error,
-                           "Cannot read " + path + ": it is 10 bytes, over the limit of " + std::to_string(c.limit)),
+                           "Cannot read ten.bin: it is 10 bytes, over the limit of " + std::to_string(c.limit)),
               !c.read);
   }
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Log.h"
 #include "engine/io/Files.h"
+#include "engine/storage/Paths.h"
 #include "support/TempFolder.h"
 
 using engine::Files;
@@ -32,7 +34,45 @@ TEST(Files, MissingFileIsAQuietNoAndOtherFailuresAreLogged) {
   EXPECT_EQ(Files::ReadText(folder / "none.json"), std::nullopt);
   EXPECT_TRUE(log.lines().empty());
   EXPECT_EQ(Files::ReadText(folder.path()), std::nullopt);  // a folder cannot be read as a file
-  EXPECT_TRUE(log.Contains(engine::Log::Level::Error, folder.path()));
+  EXPECT_TRUE(log.Contains(engine::Log::Level::Error, "Cannot read "));
+}
+
+TEST(Files, LogLinesShowPathsInTheDataFolderFromThereAndOthersByNameOnly) {
+  const std::string before = engine::Paths::persistentDataPathAsSet();
+  TempFolder data, elsewhere;
+  engine::Paths::SetPersistentDataPath(data.path());
+  ASSERT_TRUE(Files::MakeFolder(data / "Songs/folder.mid"));
+  ASSERT_TRUE(Files::MakeFolder(elsewhere / "other.mid"));
+  ASSERT_TRUE(Files::WriteTextAtomic(elsewhere / "blocker", "x"));
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"a read in the data folder", [&] { Files::ReadText(data / "Songs/folder.mid"); },
+       "Cannot read Songs/folder.mid: it is a folder"},
+      {"a read elsewhere", [&] { Files::ReadBytes(elsewhere / "other.mid"); }, "Cannot read other.mid: it is a folder"},
+      {"a move", [&] { Files::Move(data / "Songs/none", elsewhere / "moved"); }, "Cannot move Songs/none to moved: "},
+      {"a folder under a file", [&] { Files::MakeFolder(elsewhere / "blocker/inner"); }, "Cannot make folder inner: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Log::Capture log;
+    c.fail();
+    EXPECT_TRUE(log.Contains(engine::Log::Level::Error, c.logged));
+    EXPECT_FALSE(log.Contains(data.path()));
+    EXPECT_FALSE(log.Contains(elsewhere.path()));
+  }
+  // The data folder itself cannot be made: its log line reads the data folder's path and must
+  // neither wait for the lock nor try to make the folder again.
+  engine::Paths::SetPersistentDataPath(elsewhere / "blocker/data");
+  {
+    engine::Log::Capture log;
+    EXPECT_EQ(engine::Paths::persistentDataPath(), elsewhere / "blocker/data");
+    EXPECT_EQ(log.Count("Cannot make folder data: "), 1);
+  }
+  engine::Paths::SetPersistentDataPath(before);
 }
 
 TEST(Files, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
@@ -40,7 +80,7 @@ TEST(Files, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(Files::WriteTextAtomic(folder / "blocker", "x"));
   engine::Log::Capture log;
   EXPECT_FALSE(Files::WriteTextAtomic(folder / "blocker/inside.txt", "y"));
-  EXPECT_TRUE(log.Contains(engine::Log::Level::Error, "blocker"));
+  EXPECT_TRUE(log.Contains(engine::Log::Level::Error, "Cannot write inside.txt.tmp-"));
   // A target that is a folder: the rename fails and the temporary file goes.
   ASSERT_TRUE(Files::MakeFolder(folder / "target"));
   EXPECT_FALSE(Files::WriteTextAtomic(folder / "target", "z"));

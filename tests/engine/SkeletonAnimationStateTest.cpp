@@ -87,6 +87,37 @@ TEST(SkeletonAnimationState, QueuedAnimationWithMixStartsAfterTheFirstCompletes)
   EXPECT_NEAR(rig.Rotation("head"), 90.0f + 20.0f * 0.2f / 0.5f, 1e-3f);
 }
 
+TEST(SkeletonAnimationState, EntriesPlayedAgainAndAgainStartFreshAndAHeldOneIsNeverTakenOver) {
+  platform::HeadlessHost host;
+  Rig rig;
+  engine::TrackEntryPtr held = rig.state.SetAnimation(0, "eat", false);
+  held->timeScale = 0.5f;
+  int heldEnds = 0;
+  held->onEnd.Add([&heldEnds](TrackEntry&) { ++heldEnds; });
+  rig.Run(0.1f);
+  int ends = 0;
+  const char* names[] = {"idle", "wag", "blink"};
+  for (int i = 0; i < 20; ++i) {
+    // Each entry gets a listener of its own and is let go at once: a reused one that kept the
+    // listener of an earlier life would call it twice.
+    engine::TrackEntryPtr entry = rig.state.SetAnimation(0, names[i % 3], i % 2 == 0);
+    ASSERT_TRUE(entry);
+    EXPECT_NE(entry, held);
+    EXPECT_FLOAT_EQ(entry->timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(entry->trackTime(), 0.0f);
+    EXPECT_FALSE(entry->hasEnded());
+    entry->onEnd.Add([&ends](TrackEntry&) { ++ends; });
+    rig.Run(0.1f);
+  }
+  // Every entry but the last one playing has ended, each once.
+  EXPECT_EQ(ends, 19);
+  EXPECT_EQ(heldEnds, 1);
+  EXPECT_EQ(held->animationName(), "eat");
+  EXPECT_FLOAT_EQ(held->timeScale, 0.5f);
+  EXPECT_TRUE(held->hasEnded());
+  EXPECT_EQ(rig.state.GetCurrent(0)->animationName(), names[19 % 3]);
+}
+
 TEST(SkeletonAnimationState, EventsFireAtTheirTimesOncePerLoop) {
   platform::HeadlessHost host;
   Rig rig;

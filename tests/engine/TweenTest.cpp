@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,92 @@ TEST(Tween, DelayedCallKillAndRearmDebounces) {
   host.Step(5);
   ASSERT_EQ(firedOnFrame.size(), 1u);
   EXPECT_EQ(firedOnFrame[0], 4 + 2);  // 0.25 s after the last arming, on tenth-second frames
+}
+
+TEST(Tween, RepeatingCallFiresOnTheFramesOfAChainOfDelayedCalls) {
+  struct Case {
+    const char* name;
+    double deltaTime;
+    float period;
+    bool realTime;
+  };
+  const Case cases[] = {
+      {"tenth-second frames, a period between frames", 0.1, 0.35f, false},
+      {"sixtieth frames, one real second at a stopped time scale", 1.0 / 60.0, 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::HeadlessHost::Options o;
+    o.deltaTime = c.deltaTime;
+    platform::HeadlessHost host(o);
+    if (c.realTime) engine::Time::SetTimeScale(0.0f);
+    std::vector<std::int64_t> chained, repeated;
+    std::function<void()> next = [&] {
+      chained.push_back(engine::Time::frameCount());
+      Tweens::DelayedCall(c.period, next, c.realTime);
+    };
+    Tweens::DelayedCall(c.period, next, c.realTime);
+    Tweens::RepeatingCall(
+        c.period, [&] { repeated.push_back(engine::Time::frameCount()); }, c.realTime);
+    host.Step(static_cast<int>(5.5 * c.period / c.deltaTime));
+    EXPECT_GE(repeated.size(), 4u);
+    EXPECT_EQ(repeated, chained);
+    // The chain keeps one call alive at a time, the repeating call is one tween all along.
+    EXPECT_EQ(Tweens::Instance().ActiveCount(), 2);
+  }
+}
+
+TEST(Tween, RepeatingCallEndsWhenKilledEvenFromItsOwnCall) {
+  platform::HeadlessHost host(TenthFrames());
+  int calls = 0;
+  Tweens::RepeatingCall(0.15f, [&] {
+    if (++calls == 3) Tweens::Kill("Ticker");
+  }).SetId("Ticker");
+  host.Step(20);
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(Tweens::IsTweening("Ticker"));
+
+  int outside = 0;
+  // Every second tenth-second frame.
+  Tweens::RepeatingCall(0.15f, [&] { ++outside; }).SetId("Ticker");
+  host.Step(5);
+  EXPECT_EQ(Tweens::Kill("Ticker"), 1);
+  host.Step(20);
+  EXPECT_EQ(outside, 2);
+  EXPECT_EQ(Tweens::Instance().ActiveCount(), 0);
+}
+
+TEST(Tween, AReplayedTweenPlaysAsANewOneWouldFromWhereTheValueIsNow) {
+  platform::HeadlessHost host(TenthFrames());
+  engine::Transform& kept = GameObject::Create("Kept")->transform();
+  engine::Transform& fresh = GameObject::Create("Fresh")->transform();
+  int completions = 0;
+  engine::Tween& tween = Tweens::MoveX(kept, 1.0f, 0.4f).OnComplete([&] { ++completions; });
+  // Whoever replays a tween keeps it: the service lets go of it once it has ended.
+  const std::shared_ptr<engine::Tween> owned = tween.shared_from_this();
+  host.Step(6);
+  ASSERT_EQ(completions, 1);
+  struct Case {
+    const char* name;
+    bool killFirst;
+    int replays;
+  };
+  const Case cases[] = {{"ended", false, 1}, {"killed this frame", true, 1}, {"replayed twice in a frame", false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kept.SetPosition({-1.0f, 0.0f, 0.0f});
+    fresh.SetPosition({-1.0f, 0.0f, 0.0f});
+    if (c.killFirst) tween.Kill();
+    for (int i = 0; i < c.replays; ++i) Tweens::Replay(tween);
+    Tweens::MoveX(fresh, 1.0f, 0.4f);
+    EXPECT_EQ(Tweens::Instance().ActiveCount(), 2);
+    for (int frame = 0; frame < 6; ++frame) {
+      host.Step();
+      EXPECT_FLOAT_EQ(kept.position().x, fresh.position().x) << frame;
+    }
+    EXPECT_FLOAT_EQ(kept.position().x, 1.0f);
+  }
+  EXPECT_EQ(completions, 4);
 }
 
 TEST(Tween, PausedDelayedCallResumesWhereItStopped) {

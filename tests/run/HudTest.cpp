@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "economy/ScoresManager.h"
 #include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/ui/Text.h"
 #include "run/CatVFX.h"
 #include "run/LifeManager.h"
@@ -110,6 +112,42 @@ TEST_F(HudTest, PopWordStopsAPulseAtOnceAndFades) {
   EXPECT_GT(word.text->color().a, 0.5f);
   host->Step(40);
   EXPECT_LT(word.text->color().a, 0.05f);
+}
+
+TEST_F(HudTest, EveryPopWordPlaysTheSameShowEvenWhenTheLastOneIsCutShort) {
+  RandomText& word = *hud.leftWord.Get();
+  engine::Text& text = *word.text.Get();
+  struct Look {
+    float alpha, scale, y;
+  };
+  // The look of the word over a whole show, frame by frame, after one cut short after that many
+  // frames (none for the first show).
+  const auto show = [&](int cutAfter) {
+    if (cutAfter >= 0) {
+      word.ShowThenFadeOut();
+      host->Step(cutAfter);
+    }
+    std::vector<Look> looks;
+    word.ShowThenFadeOut();
+    for (int frame = 0; frame < 40; ++frame) {
+      host->Step();
+      looks.push_back({text.color().a, text.transform().localScale().x, text.transform().localPosition().y});
+    }
+    return looks;
+  };
+  const std::vector<Look> first = show(-1);
+  for (int cut : {3, 20, 40}) {
+    SCOPED_TRACE(cut);
+    const std::vector<Look> again = show(cut);
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      EXPECT_FLOAT_EQ(again[i].alpha, first[i].alpha) << i;
+      EXPECT_FLOAT_EQ(again[i].scale, first[i].scale) << i;
+      EXPECT_FLOAT_EQ(again[i].y, first[i].y) << i;
+    }
+  }
+  EXPECT_FLOAT_EQ(first.back().scale, word.scaleMin);
+  EXPECT_LT(first.back().alpha, 0.05f);
 }
 
 }  // namespace

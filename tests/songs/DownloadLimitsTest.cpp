@@ -204,7 +204,8 @@ TEST_F(DownloadLimitsTest, CutChartsAndCutAudioAreRefusedDeletedAndFetchedAgain)
       ASSERT_TRUE(Wait([&] { return out.calls > 0; }));
       EXPECT_EQ(out.calls, 1);
       EXPECT_FALSE(out.ok);
-      EXPECT_TRUE(log.Contains("Can not load downloaded file, will be deleted: " + target));
+      EXPECT_TRUE(
+          log.Contains("Can not load downloaded file, will be deleted: Songs/" + engine::Files::FileName(target)));
       EXPECT_FALSE(engine::Files::Exists(target));
       EXPECT_FALSE(DownloadManager::CheckDownloadedData(id));
       EXPECT_FALSE(DownloadManager::CheckDownloadedAudio(id));

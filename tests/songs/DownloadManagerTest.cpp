@@ -246,12 +246,13 @@ TEST_F(DownloadTest, DeviceAudioLoadsDecodedOnALaterFrameAndBrokenFilesGiveNone)
   struct Case {
     std::string address;
     bool loads;
+    std::string shown;  // in the log line: from the data folder, else the name alone
   };
   const Case cases[] = {
-      {fixtures + "tone1k_stereo_48k.mp3", true},
-      {"file://" + fixtures + "tone440_16bit_stereo.wav", true},
-      {data / "fake.mp3", false},
-      {"file://" + (data / "absent.mp3"), false},
+      {fixtures + "tone1k_stereo_48k.mp3", true, "tone1k_stereo_48k.mp3"},
+      {"file://" + fixtures + "tone440_16bit_stereo.wav", true, "tone440_16bit_stereo.wav"},
+      {data / "fake.mp3", false, "fake.mp3"},
+      {"file://" + (data / "absent.mp3"), false, "absent.mp3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
@@ -268,9 +269,11 @@ TEST_F(DownloadTest, DeviceAudioLoadsDecodedOnALaterFrameAndBrokenFilesGiveNone)
     if (c.loads) {
       ASSERT_TRUE(audio.clip->clip);
       EXPECT_GT(audio.clip->clip->samples(), 0);
-      EXPECT_TRUE(log.Contains("Load audio "));
+      EXPECT_TRUE(log.Contains("Load audio " + c.shown + " result=SongAudioClip(" + c.shown));
     } else {
-      EXPECT_TRUE(log.Contains("Load audio failed: " + c.address));
+      EXPECT_TRUE(log.Contains("Load audio failed: " + c.shown + " error:"));
     }
+    EXPECT_FALSE(log.Contains(fixtures));
+    EXPECT_FALSE(log.Contains(data.path()));
   }
 }

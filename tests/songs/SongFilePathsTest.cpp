@@ -165,7 +165,8 @@ TEST_F(SongFilePaths, AnImportedChartThatIsAFifoIsRefusedWithoutBlocking) {
   SongRef song = SongManager::AddLocalSong(fifo, data / "song.mp3");
   ASSERT_TRUE(song);
   EXPECT_FALSE(LoadForPlaying(song));
-  EXPECT_TRUE(host->log().Contains(engine::Log::Level::Error, "Cannot read " + fifo + ": it is a FIFO"));
+  // Shown from the data folder: logs carry no home folder.
+  EXPECT_TRUE(host->log().Contains(engine::Log::Level::Error, "Cannot read song.mid: it is a FIFO"));
 }
 
 TEST_F(SongFilePaths, AStoredCurrentSongWhoseChartIsAFifoDoesNotHoldTheNextLaunch) {
@@ -178,7 +179,7 @@ TEST_F(SongFilePaths, AStoredCurrentSongWhoseChartIsAFifoDoesNotHoldTheNextLaunc
   Relaunch();
   engine::Paths::SetAssetsPath(assets.path());
   StartCatalogue();
-  EXPECT_TRUE(host->log().Contains(engine::Log::Level::Error, "Cannot read " + fifo + ": it is a FIFO"));
+  EXPECT_TRUE(host->log().Contains(engine::Log::Level::Error, "Cannot read stored.mid: it is a FIFO"));
   // The launch falls back to the first song of the list.
   EXPECT_EQ(SongManager::GetCurrentSongNotNull()->id, "a");
 }
@@ -191,7 +192,7 @@ TEST_F(SongFilePaths, AnOversizedImportedChartIsRefused) {
   ASSERT_TRUE(song);
   EXPECT_FALSE(LoadForPlaying(song));
   EXPECT_TRUE(host->log().Contains(engine::Log::Level::Error,
-                                   "Cannot read " + big + ": it is 4194305 bytes, over the limit of 4194304"));
+                                   "Cannot read big.mid: it is 4194305 bytes, over the limit of 4194304"));
 }
 
 TEST_F(SongFilePaths, DownloadsLeftUnfinishedByAKillAreRemovedAtTheNextLaunch) {
@@ -204,7 +205,7 @@ TEST_F(SongFilePaths, DownloadsLeftUnfinishedByAKillAreRemovedAtTheNextLaunch) {
   EXPECT_TRUE(DownloadManager::CheckDownloadedData("b"));
   for (const auto& path : leftovers) {
     EXPECT_FALSE(engine::Files::Exists(path)) << path;
-    EXPECT_TRUE(host->log().Contains("Removed the unfinished download " + path));
+    EXPECT_TRUE(host->log().Contains("Removed the unfinished download Songs/" + path.substr(songs.size() + 1)));
   }
   for (const auto& path : kept) EXPECT_TRUE(engine::Files::Exists(path)) << path;
 }

@@ -48,11 +48,11 @@ TEST(ChartFiles, ChartsThatAreNotRegularFilesOrTooLargeFailAtOnceWithALogLine) {
   };
   const Case cases[] = {
       // Read whole, a FIFO would block the frame loop for good and a device would never end.
-      {"a FIFO", fifo, "Cannot read " + fifo + ": it is a FIFO, not a regular file"},
-      {"an endless device", "/dev/zero", "Cannot read /dev/zero: it is a character device, not a regular file"},
+      {"a FIFO", fifo, "Cannot read fifo.mid: it is a FIFO, not a regular file"},
+      {"an endless device", "/dev/zero", "Cannot read zero: it is a character device, not a regular file"},
       {"a folder", folder.path(), "it is a folder, not a regular file"},
       {"too large to be a chart", big,
-       "Cannot read " + big + ": it is 4194305 bytes, over the limit of " +
+       "Cannot read big.mid: it is 4194305 bytes, over the limit of " +
            std::to_string(Wexo_MidiLoader::kMaxChartBytes)},
   };
   int failures = 0;

@@ -190,6 +190,11 @@ def icon_arrow():
     return solid(path("M 14 24 L 34 24 L 34 10 L 56 32 L 34 54 L 34 40 L 14 40 Z"), P.HONEY)
 
 
+def icon_folder():
+    out = shaded(path("M 6 16 Q 6 11 11 11 L 24 11 L 29 17 L 53 17 Q 58 17 58 22 L 58 50 Q 58 55 53 55 L 11 55 Q 6 55 6 50 Z"), P.HONEY, P.GOLD_SHADE, ow=OW)
+    return out + fill(rect(6, 25, 52, 5, 0), "#ffffff", 'opacity="0.35"')
+
+
 def icon_check():
     return shaded(circle(32, 32, 27), P.MINT, P.MINT_SHADE, ow=OW) + glyph("M 19 33 L 28 42 L 46 22", "#ffffff", 7)
 
@@ -205,7 +210,7 @@ ICON_DRAWERS = {
     "Pause": icon_pause, "Home": icon_home, "Settings": icon_settings, "Shop": icon_shop, "Songs": icon_songs,
     "Tower": icon_tower, "Gift": icon_gift, "MusicNote": icon_note, "SoundOn": lambda: icon_sound(True),
     "SoundOff": lambda: icon_sound(False), "Calendar": icon_calendar, "ThemeReward": icon_theme_reward,
-    "Arrow": icon_arrow, "Check": icon_check, "Skin": icon_skin,
+    "Arrow": icon_arrow, "Check": icon_check, "Skin": icon_skin, "Folder": icon_folder,
 }
 
 

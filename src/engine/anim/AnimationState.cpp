@@ -62,11 +62,46 @@ bool AnimationState::ValidTrack(int track) const {
   return false;
 }
 
-TrackEntryPtr AnimationState::MakeEntry(int track, const AnimationData* animation, std::string name, bool loop) {
-  auto entry = std::make_shared<TrackEntry>();
+void TrackEntry::Reset() {
+  loop = false;
+  delay = 0.0f;
+  timeScale = 1.0f;
+  mixDuration = 0.0f;
+  onStart.Clear();
+  onComplete.Clear();
+  onEnd.Clear();
+  onEvent.Clear();
+  name_.clear();
+  animation_ = nullptr;
+  track_ = 0;
+  trackTime_ = 0.0f;
+  lastTime_ = -1.0f;
+  mixTime_ = 0.0f;
+  nextStart_ = 0.0f;
+  nextStartKnown_ = false;
+  completions_ = 0;
+  started_ = false;
+  ended_ = false;
+  mixingFrom_ = nullptr;
+  next_ = nullptr;
+}
+
+TrackEntryPtr AnimationState::MakeEntry(int track, const AnimationData* animation, std::string_view name, bool loop) {
+  TrackEntryPtr entry;
+  for (const TrackEntryPtr& made : entries_) {
+    if (made.use_count() == 1) {
+      entry = made;
+      entry->Reset();
+      break;
+    }
+  }
+  if (!entry) {
+    entry = std::make_shared<TrackEntry>();
+    entries_.push_back(entry);
+  }
   entry->track_ = track;
   entry->animation_ = animation;
-  entry->name_ = std::move(name);
+  entry->name_.assign(name);
   entry->loop = loop;
   return entry;
 }
@@ -87,7 +122,7 @@ TrackEntryPtr AnimationState::SetAnimation(int track, std::string_view animation
     Log::Error("Skeleton '" + data_->name + "' has no animation '" + std::string(animationName) + "'");
     return nullptr;
   }
-  auto entry = MakeEntry(track, animation, std::string(animationName), loop);
+  auto entry = MakeEntry(track, animation, animationName, loop);
   if (const TrackEntryPtr& current = tracks_[track]) {
     DisposeQueue(current->next_);
     current->next_ = nullptr;
@@ -105,7 +140,7 @@ TrackEntryPtr AnimationState::AddAnimation(int track, std::string_view animation
     Log::Error("Skeleton '" + data_->name + "' has no animation '" + std::string(animationName) + "'");
     return nullptr;
   }
-  auto entry = MakeEntry(track, animation, std::string(animationName), loop);
+  auto entry = MakeEntry(track, animation, animationName, loop);
   TrackEntryPtr last = tracks_[track];
   if (!last) {
     entry->delay = std::max(0.0f, delay);

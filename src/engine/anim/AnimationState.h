@@ -76,6 +76,9 @@ class TrackEntry {
   bool ended_ = false;
   TrackEntryPtr mixingFrom_;
   TrackEntryPtr next_;
+
+  // Back to a fresh entry's state, for reuse once no one holds it.
+  void Reset();
 };
 
 // Plays animations of one skeleton data on tracks 0..2. Higher tracks are applied over lower
@@ -127,7 +130,7 @@ class AnimationState {
   };
 
   bool ValidTrack(int track) const;
-  TrackEntryPtr MakeEntry(int track, const AnimationData* animation, std::string name, bool loop);
+  TrackEntryPtr MakeEntry(int track, const AnimationData* animation, std::string_view name, bool loop);
   void SetCurrent(int track, TrackEntryPtr entry);
   void EndEntry(const TrackEntryPtr& entry);
   void DisposeQueue(TrackEntryPtr first);
@@ -141,6 +144,9 @@ class AnimationState {
   std::map<std::pair<std::string, std::string>, float, std::less<>> mixes_;
   std::vector<Queued> queue_;
   bool draining_ = false;
+  // Every entry made; one that only this list holds has ended unseen and is reused, so playing an
+  // animation allocates nothing.
+  std::vector<TrackEntryPtr> entries_;
   struct BoneBase {
     float x, y, rotation, scaleX, scaleY;
   };

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/io/DisplayPath.h"
 #include "engine/io/FileAddress.h"
 #include "engine/io/Files.h"
 
@@ -31,7 +32,7 @@ Decoded DecodeSource(const std::string& path, const std::vector<unsigned char>* 
   if (!bytes) {
     fileBytes = Files::ReadBytes(path, kMaxAudioFileBytes);
     if (!fileBytes) {
-      d.error = "cannot read " + path;
+      d.error = "cannot read " + DisplayPath(path);
       return d;
     }
     bytes = &*fileBytes;
@@ -218,8 +219,8 @@ std::shared_ptr<AudioClipLoad> AudioClipLoad::StartStream(std::string name, std:
     std::optional<std::vector<unsigned char>> read = Files::ReadBytes(path, kMaxAudioFileBytes);
     if (!read) {
       audio.PostToFrameLoop([op, name, path] {
-        LogFailure(name, "cannot read " + path);
-        op->Finish(false, "cannot read " + path);
+        LogFailure(name, "cannot read " + DisplayPath(path));
+        op->Finish(false, "cannot read " + DisplayPath(path));
       });
       return;
     }

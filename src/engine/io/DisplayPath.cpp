@@ -32,7 +32,7 @@ std::string DisplayPath(std::string_view pathOrAddress) {
   std::error_code ec;
   const fs::path path = fs::absolute(text, ec).lexically_normal();
   if (ec) return fs::path(text).filename().string();
-  if (auto inData = Below(path, Paths::persistentDataPath())) return *inData;
+  if (auto inData = Below(path, Paths::persistentDataPathAsSet())) return *inData;
   if (auto inAssets = Below(path, Paths::assetsPath())) return *inAssets;
   return path.filename().string();
 }

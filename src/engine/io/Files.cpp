@@ -13,6 +13,7 @@
 #include <random>
 
 #include "engine/Log.h"
+#include "engine/io/DisplayPath.h"
 
 namespace engine {
 
@@ -46,7 +47,7 @@ std::vector<std::string> ListEntries(const std::string& folder, bool folders, co
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) {
-    Log::Error("Cannot list " + folder + ": " + ec.message());
+    Log::Error("Cannot list " + DisplayPath(folder) + ": " + ec.message());
     return out;
   }
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
@@ -59,7 +60,7 @@ std::vector<std::string> ListEntries(const std::string& folder, bool folders, co
     if (!extension.empty() && it->path().extension().string() != extension) continue;
     out.push_back(it->path().string());
   }
-  if (ec) Log::Error("Cannot list " + folder + ": " + ec.message());
+  if (ec) Log::Error("Cannot list " + DisplayPath(folder) + ": " + ec.message());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -71,25 +72,25 @@ std::optional<std::string> Files::ReadText(const std::string& path, std::size_t 
   // that what was opened is still the regular file seen by stat.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) Log::Error("Cannot read " + path + ": " + ErrorText(errno));
+    if (errno != ENOENT) Log::Error("Cannot read " + DisplayPath(path) + ": " + ErrorText(errno));
     return std::nullopt;
   }
   if (!S_ISREG(info.st_mode)) {
-    Log::Error("Cannot read " + path + ": it is " + KindOf(info.st_mode) + ", not a regular file");
+    Log::Error("Cannot read " + DisplayPath(path) + ": it is " + KindOf(info.st_mode) + ", not a regular file");
     return std::nullopt;
   }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno != ENOENT) Log::Error("Cannot read " + path + ": " + ErrorText(errno));
+    if (errno != ENOENT) Log::Error("Cannot read " + DisplayPath(path) + ": " + ErrorText(errno));
     return std::nullopt;
   }
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    Log::Error("Cannot read " + path + ": it changed into something other than a regular file");
+    Log::Error("Cannot read " + DisplayPath(path) + ": it changed into something other than a regular file");
     ::close(fd);
     return std::nullopt;
   }
   auto tooLarge = [&](unsigned long long size) {
-    Log::Error("Cannot read " + path + ": it is " + std::to_string(size) + " bytes, over the limit of " +
+    Log::Error("Cannot read " + DisplayPath(path) + ": it is " + std::to_string(size) + " bytes, over the limit of " +
                std::to_string(maxBytes));
     ::close(fd);
     return std::nullopt;
@@ -101,7 +102,7 @@ std::optional<std::string> Files::ReadText(const std::string& path, std::size_t 
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Log::Error("Cannot read " + path + ": " + ErrorText(errno));
+      Log::Error("Cannot read " + DisplayPath(path) + ": " + ErrorText(errno));
       ::close(fd);
       return std::nullopt;
     }
@@ -139,7 +140,7 @@ bool Files::WriteAtomic(const std::string& path, const void* data, size_t size) 
   std::string temp = TemporaryNameFor(path);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Log::Error("Cannot write " + temp + ": " + ErrorText(errno));
+    Log::Error("Cannot write " + DisplayPath(temp) + ": " + ErrorText(errno));
     return false;
   }
   const char* p = static_cast<const char*>(data);
@@ -159,7 +160,7 @@ bool Files::WriteAtomic(const std::string& path, const void* data, size_t size) 
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) {
-    Log::Error("Cannot write " + path + ": " + ErrorText(error));
+    Log::Error("Cannot write " + DisplayPath(path) + ": " + ErrorText(error));
     ::unlink(temp.c_str());
     return false;
   }
@@ -197,7 +198,8 @@ bool Files::MakeFolder(const std::string& path) {
   fs::create_directories(path, ec);
   std::error_code statError;
   if (fs::is_directory(path, statError)) return true;
-  Log::Error("Cannot make folder " + path + ": " + (ec ? ec.message() : std::string("a file is in the way")));
+  Log::Error("Cannot make folder " + DisplayPath(path) + ": " +
+             (ec ? ec.message() : std::string("a file is in the way")));
   return false;
 }
 
@@ -206,11 +208,11 @@ bool Files::DeleteFile(const std::string& path) {
   auto status = fs::symlink_status(path, ec);
   if (ec || !fs::exists(status)) return true;
   if (fs::is_directory(status)) {
-    Log::Error("Cannot delete " + path + " as a file: it is a folder");
+    Log::Error("Cannot delete " + DisplayPath(path) + " as a file: it is a folder");
     return false;
   }
   if (!fs::remove(path, ec) && ec) {
-    Log::Error("Cannot delete " + path + ": " + ec.message());
+    Log::Error("Cannot delete " + DisplayPath(path) + ": " + ec.message());
     return false;
   }
   return true;
@@ -221,12 +223,12 @@ bool Files::DeleteFolder(const std::string& path) {
   auto status = fs::symlink_status(path, ec);
   if (ec || !fs::exists(status)) return true;
   if (!fs::is_directory(status)) {
-    Log::Error("Cannot delete " + path + " as a folder: it is not one");
+    Log::Error("Cannot delete " + DisplayPath(path) + " as a folder: it is not one");
     return false;
   }
   fs::remove_all(path, ec);
   if (ec) {
-    Log::Error("Cannot delete folder " + path + ": " + ec.message());
+    Log::Error("Cannot delete folder " + DisplayPath(path) + ": " + ec.message());
     return false;
   }
   return true;
@@ -236,7 +238,7 @@ bool Files::Move(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
   if (ec) {
-    Log::Error("Cannot move " + from + " to " + to + ": " + ec.message());
+    Log::Error("Cannot move " + DisplayPath(from) + " to " + DisplayPath(to) + ": " + ec.message());
     return false;
   }
   return true;

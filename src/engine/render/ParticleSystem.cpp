@@ -26,39 +26,46 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake) Play(false);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) const {
-  if (!withChildren) return {const_cast<ParticleSystem*>(this)};
-  return gameObject()->GetComponentsInChildren<ParticleSystem>(true);
+// This system alone needs no list: an effect that wakes playing allocates nothing.
+template <class Fn>
+bool ParticleSystem::AnyOfFamily(bool withChildren, Fn fn) const {
+  if (!withChildren) return fn(const_cast<ParticleSystem&>(*this));
+  for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) {
+    if (fn(*p)) return true;
+  }
+  return false;
 }
 
 void ParticleSystem::Play(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren)) {
-    if (p->playing_ && p->emitting_) continue;
-    p->playing_ = true;
-    p->emitting_ = true;
-    p->finished_ = false;
-    p->time_ = 0.0f;
-    p->emitCarry_ = 0.0f;
-    p->burstDone_.assign(p->bursts.size(), false);
-  }
+  AnyOfFamily(withChildren, [](ParticleSystem& p) {
+    if (p.playing_ && p.emitting_) return false;
+    p.playing_ = true;
+    p.emitting_ = true;
+    p.finished_ = false;
+    p.time_ = 0.0f;
+    p.emitCarry_ = 0.0f;
+    p.burstDone_.assign(p.bursts.size(), false);
+    return false;
+  });
 }
 
 void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
-  for (ParticleSystem* p : Family(withChildren)) {
-    p->emitting_ = false;
-    if (behavior == StopBehavior::StopEmittingAndClear) p->particles_.clear();
-  }
+  AnyOfFamily(withChildren, [behavior](ParticleSystem& p) {
+    p.emitting_ = false;
+    if (behavior == StopBehavior::StopEmittingAndClear) p.particles_.clear();
+    return false;
+  });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  for (ParticleSystem* p : Family(withChildren)) p->particles_.clear();
+  AnyOfFamily(withChildren, [](ParticleSystem& p) {
+    p.particles_.clear();
+    return false;
+  });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-  for (ParticleSystem* p : Family(withChildren)) {
-    if (p->isEmitting() || !p->particles_.empty()) return true;
-  }
-  return false;
+  return AnyOfFamily(withChildren, [](ParticleSystem& p) { return p.isEmitting() || !p.particles_.empty(); });
 }
 
 void ParticleSystem::StopAllUnder(GameObject* holder, StopBehavior behavior) {

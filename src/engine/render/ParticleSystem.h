@@ -104,7 +104,9 @@ class ParticleSystem : public WorldRenderer {
  private:
   float Pick(Range range);
   void Spawn();
-  std::vector<ParticleSystem*> Family(bool withChildren) const;
+  // Calls fn on this system, and with withChildren on every system under it, until fn says true.
+  template <class Fn>
+  bool AnyOfFamily(bool withChildren, Fn fn) const;
 
   std::vector<Particle> particles_;
   std::minstd_rand random_;

@@ -91,18 +91,29 @@ std::nullopt_t Refuse(const std::string& folder, const std::string& name, const 
   return std::nullopt;
 }
 
-std::string MadeOnce(const std::string& folder, std::string& made) {
-  if (made != folder && Files::MakeFolder(folder)) made = folder;
+// Made outside the lock: a failure is logged, and the log line reads these paths.
+std::string MadeOnce(PathState& s, const std::string& folder, std::string PathState::*made) {
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.*made == folder) return folder;
+  }
+  if (Files::MakeFolder(folder)) {
+    std::lock_guard lock(s.mutex);
+    s.*made = folder;
+  }
   return folder;
 }
 
 }  // namespace
 
 std::string Paths::persistentDataPath() {
+  return MadeOnce(State(), persistentDataPathAsSet(), &PathState::dataMade);
+}
+
+std::string Paths::persistentDataPathAsSet() {
   auto& s = State();
   std::lock_guard lock(s.mutex);
-  std::string folder = s.dataOverride.empty() ? HomeFolder("XDG_DATA_HOME", ".local/share") : s.dataOverride;
-  return MadeOnce(folder, s.dataMade);
+  return s.dataOverride.empty() ? HomeFolder("XDG_DATA_HOME", ".local/share") : s.dataOverride;
 }
 
 void Paths::SetPersistentDataPath(const std::string& folder) {
@@ -136,12 +147,16 @@ std::string Paths::resourcesPath() {
 
 std::string Paths::temporaryCachePath() {
   auto& s = State();
-  std::lock_guard lock(s.mutex);
-  std::string folder = s.cacheOverride;
-  if (folder.empty()) {
-    folder = s.dataOverride.empty() ? HomeFolder("XDG_CACHE_HOME", ".cache") : Files::Combine(s.dataOverride, "Cache");
+  std::string folder;
+  {
+    std::lock_guard lock(s.mutex);
+    folder = s.cacheOverride;
+    if (folder.empty()) {
+      folder =
+          s.dataOverride.empty() ? HomeFolder("XDG_CACHE_HOME", ".cache") : Files::Combine(s.dataOverride, "Cache");
+    }
   }
-  return MadeOnce(folder, s.cacheMade);
+  return MadeOnce(s, folder, &PathState::cacheMade);
 }
 
 void Paths::SetTemporaryCachePath(const std::string& folder) {

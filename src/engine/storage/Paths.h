@@ -12,6 +12,9 @@ class Paths {
  public:
   // Saved data: preferences, downloads, saves, analytics. Made on first use.
   static std::string persistentDataPath();
+  // The same folder without making it: log lines show paths against it, and a log line about a
+  // folder that cannot be made must not try to make it again.
+  static std::string persistentDataPathAsSet();
   // --data-dir; an empty path goes back to $XDG_DATA_HOME/dravonquil or ~/.local/share/dravonquil.
   static void SetPersistentDataPath(const std::string& folder);
 

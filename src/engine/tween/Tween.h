@@ -158,7 +158,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool completed_ = false;
   bool paused_ = false;
   bool killed_ = false;
-  bool nested_ = false;  // part of a sequence
+  bool nested_ = false;   // part of a sequence
+  bool repeats_ = false;  // a repeating call: it starts again instead of ending
 };
 
 namespace detail {

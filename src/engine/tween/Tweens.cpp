@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Transform.h"
 
 namespace engine {
@@ -70,7 +71,15 @@ void Tweens::Update() {
     }
     if (t->paused_) continue;
     t->GotoTime(t->elapsed_ + (t->ignoreTimeScale_ ? unscaled : scaled));
-    if (t->completed_) t->killed_ = true;
+    if (t->completed_) {
+      if (t->repeats_ && !t->killed_) {
+        // Played again from its start; like a fresh call, it counts from the next pass.
+        t->elapsed_ = 0.0;
+        t->completed_ = false;
+      } else {
+        t->killed_ = true;
+      }
+    }
   }
   active_.erase(std::remove_if(active_.begin(), active_.end(), [](const auto& t) { return !t || t->killed_; }),
                 active_.end());
@@ -232,6 +241,32 @@ Tween& Tweens::DelayedCall(float seconds, std::function<void()> fn, bool ignoreT
   Tween& ref = *call;
   Instance().Add(std::move(call));
   return ref;
+}
+
+Tween& Tweens::Replay(Tween& tween) {
+  if (tween.nested_) {
+    Log::Warning("A tween inside a sequence cannot be replayed on its own");
+    return tween;
+  }
+  Tweens& self = Instance();
+  std::shared_ptr<Tween> kept = tween.shared_from_this();
+  // Its old slot is emptied and it goes to the end, where a new tween would go.
+  for (auto& slot : self.active_) {
+    if (slot.get() == &tween) slot.reset();
+  }
+  tween.elapsed_ = 0.0;
+  tween.started_ = false;
+  tween.completed_ = false;
+  tween.killed_ = false;
+  tween.paused_ = false;
+  self.active_.push_back(std::move(kept));
+  return tween;
+}
+
+Tween& Tweens::RepeatingCall(float seconds, std::function<void()> fn, bool ignoreTimeScale) {
+  Tween& call = DelayedCall(seconds, std::move(fn), ignoreTimeScale);
+  call.repeats_ = true;
+  return call;
 }
 
 }  // namespace engine

@@ -63,6 +63,14 @@ class Tweens {
   static Sequence& CreateSequence();
   // Calls fn after the delay; tag it with SetId so that killing and calling again debounces.
   static Tween& DelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = false);
+  // Calls fn every `seconds` until killed, each period counted from the pass after the last call,
+  // as a delayed call that makes the next one would; one tween serves every call, so none allocates.
+  static Tween& RepeatingCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = false);
+
+  // Plays a tween made earlier again from its start, as if just made: it plays from the next pass,
+  // reads its start value anew and keeps its options and callbacks. An effect shown again and
+  // again keeps its tweens this way instead of making new ones. Not for a tween in a sequence.
+  static Tween& Replay(Tween& tween);
 
   // By id (an object id also matches the tweens of that target). Each returns how many it touched.
   static int Kill(const TweenId& id, bool complete = false);

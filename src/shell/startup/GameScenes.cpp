@@ -29,6 +29,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "events/SeasonalEventManager.h"
+#include "events/screens/SeasonalDebug.h"
 #include "run/BackgroundObjects.h"
 #include "run/CatCharacter.h"
 #include "run/CatScreenPercentage.h"
@@ -36,6 +38,7 @@
 #include "run/GameplayRig.h"
 #include "run/GameplaySceneManager.h"
 #include "run/scene/MainScenePlacement.h"
+#include "run/screens/AnimationTesting.h"
 #include "run/screens/GameplayHud.h"
 #include "run/screens/ResultScreen.h"
 #include "services/IronSourceAdapter.h"
@@ -54,11 +57,15 @@
 #include "shell/audio/AudioDeviceManager.h"
 #include "shell/screens/ForceUpdateController.h"
 #include "shell/startup/SplashScene.h"
+#include "shell/tools/GameplayTesterTools.h"
+#include "songs/AssetBundleLoader.h"
 #include "songs/SongManager.h"
+#include "songs/screens/FileBrowser.h"
 #include "songs/screens/SongScreen.h"
 #include "track/TrackRig.h"
 #include "track/VFXFloor.h"
 #include "ui/BackPressHandler.h"
+#include "ui/DebugManager.h"
 #include "ui/LoadingManager.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupWidgets.h"
@@ -70,6 +77,7 @@
 #include "ui/localization/LocalizationManager.h"
 #include "ui/screens/CanvasMenuGameplay.h"
 #include "ui/screens/MainMenuUI.h"
+#include "ui/screens/SettingsScreen.h"
 
 namespace {
 
@@ -141,6 +149,8 @@ void BuildSplash(engine::Scene&) {
   engine::GameObject::Create("ZvkGDK")->AddComponent<ZvkGDK>()->autoInit = true;
   BuildLaunchServices();
 
+  // Kept across loads: the seasonal runner loads its bundle through it later on.
+  engine::GameObject::Create("AssetBundleLoader")->AddComponent<AssetBundleLoader>();
   auto* splashObject = engine::GameObject::Create("SplashScene");
   auto* splash = splashObject->AddComponent<SplashScene>();
   BuildSplashView(*splash);
@@ -163,6 +173,13 @@ void BuildSplash(engine::Scene&) {
   EffectManager::Create();
   // Kept for the whole process: the daily reward track ticks from launch on.
   DailyRewardManager::Create();
+  // The seasonal runner and the testers' overlay it refreshes, both kept for the whole process.
+  auto* seasonal = engine::GameObject::Create("SeasonalEventManager");
+  engine::GameObject::DontDestroyOnLoad(seasonal);
+  seasonal->AddComponent<SeasonalEventManager>();
+  SeasonalDebug::Build();
+  // The testers' on-screen log, kept across loads.
+  DebugManager::Create();
 }
 
 // The top of the cats' ears above the cat's own point, in world units.
@@ -237,6 +254,9 @@ void BuildMain(engine::Scene&) {
   // The song list, over the home menu.
   SongScreen* songs = SongScreen::Build(hub->gameObject());
   hub->songScreen = engine::Ref<engine::GameObject>(songs->gameObject());
+  // The in-game file browser of the song list's import row, over the list.
+  FileBrowser* browser = FileBrowser::Build(hub->gameObject());
+  hub->fileBrowser = engine::Ref<engine::GameObject>(browser->gameObject());
   // The shop, the theme screen and the skin picker: the cats stand above them in the room.
   ShopScreen* shop = ShopScreen::Build(hub->gameObject());
   hub->shopScreen = engine::Ref<engine::GameObject>(shop->gameObject());
@@ -244,8 +264,13 @@ void BuildMain(engine::Scene&) {
   hub->themeScreen = engine::Ref<engine::GameObject>(themes->gameObject());
   // The skin picker; the home menu's button asks for the SelectSkin state, which shows it.
   hub->skinSelectScreen = engine::Ref<SkinSelectScreen>(SkinSelectScreen::Build(hub->gameObject()));
+  // The settings page, over the home menu; the menu's settings button asks for the Settings state.
+  SettingsScreen* settings = SettingsScreen::Build(hub->gameObject());
+  hub->settingsScreen = engine::Ref<engine::GameObject>(settings->gameObject());
   // The spotlight that introduces the menu's features, above the hub.
   TutorialUI::Build(hub->gameObject());
+  // The testers' tuning panel, sync test and song clock, on their own canvas over the hub.
+  GameplayTesterTools::Build(hub);
   if (MainExtras()) MainExtras()();
 }
 
@@ -258,4 +283,5 @@ void SetMainSceneExtras(std::function<void()> extras) {
 void RegisterGameScenes() {
   engine::SceneManager::Register(kStartSceneName, BuildSplash);
   engine::SceneManager::Register("Main", BuildMain);
+  engine::SceneManager::Register(AnimationTesting::kSceneName, [](engine::Scene&) { AnimationTesting::Build(); });
 }

@@ -31,11 +31,13 @@
 #include "shell/StatesManager.h"
 #include "shell/screens/ForceUpdateController.h"
 #include "shell/startup/AnalyticsWiring.h"
+#include "shell/startup/ContentBundleWiring.h"
 #include "shell/startup/NewSongsWiring.h"
 #include "shell/startup/NotificationWiring.h"
 #include "shell/startup/PreviewWiring.h"
 #include "shell/startup/ShopAnalyticsWiring.h"
 #include "shell/startup/ShopScreenWiring.h"
+#include "shell/startup/ToolsWiring.h"
 #include "songs/SongManager.h"
 #include "tower/BuildingManager.h"
 #include "track/EatableCollection.h"
@@ -347,4 +349,6 @@ void WireGame() {
   WireAnalytics();
   WireShopScreenToScene();
   WireNewSongsPopup();
+  WireContentBundles();
+  WireTools();
 }

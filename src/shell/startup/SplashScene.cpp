@@ -20,6 +20,7 @@
 #include "engine/services/RemoteConfigService.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "events/SeasonalEventManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/FirebaseDependenciesHelper.h"
 #include "shell/AppOpenAdController.h"
@@ -30,6 +31,7 @@
 #include "shell/SecurityManager.h"
 #include "shell/SettingManager.h"
 #include "shell/audio/AudioDeviceManager.h"
+#include "songs/AssetBundleLoader.h"
 #include "songs/SongManager.h"
 #include "ui/LoadingManager.h"
 
@@ -60,6 +62,8 @@ void SplashScene::OnDestroy() {
 void SplashScene::Start() {
   if (const auto& configure = beforeStart.value()) configure(*this);
   GameSystem::LogCheckpoint("Start");
+  AssetBundleLoader::Initialize();
+  AssetBundleLoader::UpdateGameSplash();
   currentProgress_ = targetProgress_ = 0.0f;
   SetProgress(0.0f);
   const size_t items =
@@ -187,6 +191,19 @@ engine::Routine SplashScene::ResourceRoutine() {
   loadingGameplay_ = engine::Engine::Current().scenes().LoadSceneAsync(mainScene);
   loadingGameplay_->allowSceneActivation = false;
   auto load = loadingGameplay_;
+  AssetBundleLoader::LoadGameContents([] { SetStatus("Updating game contents"); },
+                                      [](float p) {
+                                        const int percent = static_cast<int>(std::floor(p * 100.0f));
+                                        SetStatus(engine::Format("Updating game contents {0}%", percent));
+                                      },
+                                      [] {
+                                        if (SeasonalEventManager* seasonal = SeasonalEventManager::Instance.Get())
+                                          seasonal->Initialize();
+                                      });
+  co_await engine::WaitUntil([] { return AssetBundleLoader::GameContentUpdated.value(); });
+  // A scene without a seasonal runner has nothing to wait for.
+  co_await engine::WaitUntil(
+      [] { return !SeasonalEventManager::Instance.Get() || SeasonalEventManager::IsInitialized.value(); });
   co_await engine::WaitUntil([raw = load.get()] { return HeldLoadFinished(*raw); });
 
   co_await engine::WaitUntil([this] { return RealNow() - startLoadingTime_ >= delayMainSceneSeconds; });
@@ -243,11 +260,17 @@ void SplashScene::StartGame() {
 
 void SplashScene::SetSplashBackground(const std::function<engine::GameObject*(engine::GameObject* parent)>& make) {
   if (backgroundEvent.Get() || !make) return;
-  engine::GameObject* shown = make(gameObject());
+  // In the default picture's place, so the bar stays drawn over it.
+  engine::GameObject* normal = backgroundDefault.Get();
+  engine::Transform* holder = normal ? normal->transform().parent() : nullptr;
+  engine::GameObject* shown = make(holder ? holder->gameObject() : gameObject());
   if (!shown) return;
   shown->SetActive(true);
   shown->transform().SetLocalPosition({0, 0, 0});
-  if (engine::GameObject* normal = backgroundDefault.Get()) normal->SetActive(false);
+  if (normal) {
+    shown->transform().SetSiblingIndex(normal->transform().GetSiblingIndex() + 1);
+    normal->SetActive(false);
+  }
   delayMainSceneSeconds = kEventSplashSeconds;
   backgroundEvent = engine::Ref<engine::GameObject>(shown);
 }

@@ -52,7 +52,7 @@ engine::GameObject* BuildImportRow(SongScreen* screen, engine::GameObject* paren
                                                 });
   popupkit::Picture("Icon", button->gameObject(), "UI/Icons/MusicNote", {-300, 4}, {80, 80})->SetRaycastTarget(false);
   LocalizedText* label = popupkit::Label("Label", button->gameObject(), {60, 4}, {560, 90}, 48, kWhite, true);
-  label->SetTextLocalized("+ Import a song");
+  label->ChangeTranslationKey("import_song");
   return root->gameObject();
 }
 

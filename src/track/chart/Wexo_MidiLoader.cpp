@@ -213,7 +213,7 @@ bool Wexo_MidiLoader::LoadSongMidi(const SongSource& song, bool invokeReadMidiFi
   } else {
     const std::optional<std::string> path = GetDataPath(song.id);
     if (path) bytes = engine::Files::ReadBytes(*path, kMaxChartBytes);
-    if (!bytes) engine::Log::Error("Can not load midi file:" + path.value_or(song.id));
+    if (!bytes) engine::Log::Error("Can not load midi file:" + (path ? engine::DisplayPath(*path) : song.id));
   }
   // Never read on with an earlier file: a chart that is not there is an empty, failed chart.
   if (!bytes) return FailLoad(song.id);
@@ -223,7 +223,7 @@ bool Wexo_MidiLoader::LoadSongMidi(const SongSource& song, bool invokeReadMidiFi
 
 bool Wexo_MidiLoader::LoadSongMidi(const SongChart& song, std::span<const std::uint8_t> chartBytes,
                                    bool invokeReadMidiFinishEventIfLoaded) {
-  engine::Log::Warning("Wexo_MidiLoader load " + song.fileData + " ");
+  engine::Log::Warning("Wexo_MidiLoader load " + engine::DisplayPath(song.fileData) + " ");
   if (AnnounceIfLoaded(song.id, invokeReadMidiFinishEventIfLoaded)) return true;
   return LoadChartBytes(song, chartBytes);
 }

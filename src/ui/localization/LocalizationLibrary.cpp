@@ -70,6 +70,18 @@ const std::unordered_map<std::string, std::string>& LocalizationLibrary::Fallbac
   return TableOf(kEnglish);
 }
 
+bool LocalizationLibrary::AddTranslations(std::string_view code, const std::map<std::string, std::string>& entries) {
+  for (int language = 0; language < kLocalizedLanguageCount; ++language) {
+    if (kLocalizedLanguageCodes[static_cast<size_t>(language)] != code) continue;
+    TableOf(language);
+    Table& table = *tables.value()[static_cast<size_t>(language)];
+    for (const auto& [key, text] : entries) table[key] = text;
+    UpdateTranslations(true);
+    return true;
+  }
+  return false;
+}
+
 std::optional<LocalizationLibrary::Translation> LocalizationLibrary::Find(const std::string& key) {
   if (key.empty()) return std::nullopt;
   const int language = CurrentIndex();

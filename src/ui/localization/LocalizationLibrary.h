@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +43,9 @@ class LocalizationLibrary {
   // The key's text with the tokens filled in, or the fallback when there is none or it is empty.
   static std::string GetTranslation(const std::string& key, const std::string& fallback = {},
                                     const std::vector<std::string>& tokens = {});
+  // Adds texts to the table of a language code ("en", "zh-Hans"), replacing texts of the same key,
+  // and re-translates the shown texts. False for a code the game has no language for.
+  static bool AddTranslations(std::string_view code, const std::map<std::string, std::string>& entries);
   // The English table, read once: the dictionary the UI texts fall back to.
   static const std::unordered_map<std::string, std::string>& FallbackDictionary();
   // Fills {0}, {1}... with the tokens; holes without a token stay as written.

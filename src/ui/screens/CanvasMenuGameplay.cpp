@@ -39,6 +39,7 @@
 #include "ui/TutorialUI.h"
 #include "ui/base/CanvasUtil.h"
 #include "ui/screens/MainMenuUI.h"
+#include "ui/screens/SettingsScreen.h"
 
 using GameState = StatesManager::GameState;
 using Setting = SettingManager::SettingName;
@@ -502,8 +503,15 @@ void CanvasMenuGameplay::OpenSongs() {
 }
 
 void CanvasMenuGameplay::OpenSetting() {
-  LogMissingScreen("settings screen");
   HideBonusExtraHearts();
+  SettingsScreen* settings = SettingsScreen::instance.Get();
+  if (!settings) {
+    LogMissingScreen("settings screen");
+    return;
+  }
+  // The state change and the menu's button both ask; the screen shows once.
+  if (!settings->ShowAdsSettingScreen()) return;
+  RecordShown("SettingsScreen");
 }
 
 void CanvasMenuGameplay::OpenTheme() {
@@ -570,6 +578,12 @@ void CanvasMenuGameplay::ShowFileBrowser() {
       if (paths.empty()) return;
       SongManager::ImportSong(paths);
     });
+    return;
+  }
+  // The in-game browser shows itself when its object is activated.
+  if (engine::GameObject* browser = fileBrowser.Get()) {
+    browser->SetActive(true);
+    RecordShown("FileBrowser");
     return;
   }
   LogMissingScreen("file browser");
