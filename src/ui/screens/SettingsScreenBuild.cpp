@@ -243,7 +243,7 @@ SettingsScreen* SettingsScreen::Build(engine::GameObject* canvasParent) {
     };
   };
   testerkit::Button(
-      panels, "ContentBundleTest", "Content bundle test", {-250, 0}, {460, 120},
+      panels, "ContentBundleTest", "Bundle test", {-250, 0}, {460, 120},
       panelOpener("ContentBundleTestPanel", [](engine::GameObject* under) { TestAddressableAssets::Build(under); }));
   testerkit::Button(panels, "SoundTest", "Sound test", {250, 0}, {460, 120},
                     panelOpener("SoundTestPanel", [](engine::GameObject* under) { SFXAudioSettings::Build(under); }));
