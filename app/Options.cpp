@@ -25,12 +25,19 @@ bool ParseSeconds(const std::string& text, double& out) {
   return true;
 }
 
+// The "@S" that ends a scripted input: where its '@' is and the seconds after it (0 or more).
+bool ParseAtSeconds(const std::string& text, std::size_t& at, double& when) {
+  at = text.rfind('@');
+  if (at == std::string::npos) return false;
+  when = 0;
+  return text.substr(at + 1) == "0" || ParseSeconds(text.substr(at + 1), when);
+}
+
 // "X,Y@S" or, with four numbers, "X1,Y1,X2,Y2@S".
 bool ParseTouch(const std::string& text, int numbers, ScriptedTouch& out) {
-  const auto at = text.rfind('@');
-  if (at == std::string::npos) return false;
+  std::size_t at = 0;
   double when = 0;
-  if (text.substr(at + 1) != "0" && !ParseSeconds(text.substr(at + 1), when)) return false;
+  if (!ParseAtSeconds(text, at, when)) return false;
   float v[4] = {};
   std::size_t start = 0;
   for (int i = 0; i < numbers; ++i) {
@@ -52,10 +59,9 @@ bool ParseTouch(const std::string& text, int numbers, ScriptedTouch& out) {
 
 // "TEXT@S": TEXT of letters, digits and spaces only, so every character has a key.
 bool ParseTyped(const std::string& text, ScriptedText& out) {
-  const auto at = text.rfind('@');
-  if (at == std::string::npos || at == 0) return false;
+  std::size_t at = 0;
   double when = 0;
-  if (text.substr(at + 1) != "0" && !ParseSeconds(text.substr(at + 1), when)) return false;
+  if (!ParseAtSeconds(text, at, when) || at == 0) return false;
   for (char c : text.substr(0, at)) {
     const bool typable = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
     if (!typable) return false;

@@ -122,7 +122,7 @@ struct LaunchServices {
     country.settings().LoadFile(options.remoteConfig);
     filePicker.settings().LoadFile(options.remoteConfig);
     storageClass.settings().LoadFile(options.remoteConfig);
-    if (options.pickFiles) filePicker.SetPickedFiles(platform::StandInFilePicker::SplitPaths(*options.pickFiles));
+    if (options.pickFiles) filePicker.SetPickedFiles(platform::StandInSettings::SplitList(*options.pickFiles));
     attribution.SetDeepLink(options.deeplink);
   }
 
@@ -171,6 +171,13 @@ void ConfigureGame(const AppOptions& options, platform::FileRemoteConfigService&
     };
     AutoplayDriver::AttachToRun();
   });
+}
+
+// Opens the animation test scene once, before the first frame at or past --animation-testing.
+void OpenAnimationTestingWhenDue(const AppOptions& options, double gameTime, bool& opened) {
+  if (opened || !options.animationTestingAt || gameTime + 1e-9 < *options.animationTestingAt) return;
+  opened = true;
+  AnimationTesting::Open();
 }
 
 int RunHeadless(const AppOptions& options) {
@@ -222,10 +229,7 @@ int RunHeadless(const AppOptions& options) {
     if (options.autoplay && AutoplayDriver::songUnplayable) break;
     fingers.BeforeStep(time.time, host.engine().screen().height);
     keyboard.BeforeStep(time.time);
-    if (options.animationTestingAt && !animationTestingOpened && time.time + 1e-9 >= *options.animationTestingAt) {
-      animationTestingOpened = true;
-      AnimationTesting::Open();
-    }
+    OpenAnimationTestingWhenDue(options, time.time, animationTestingOpened);
     host.Step();
     RoadLog::PrintNewScreens();
   }
@@ -273,10 +277,7 @@ std::optional<int> RunWindow(const AppOptions& options) {
   bool shotWritten = false;
   bool animationTestingOpened = false;
   host.Run([&] {
-    if (options.animationTestingAt && !animationTestingOpened && time.time + 1e-9 >= *options.animationTestingAt) {
-      animationTestingOpened = true;
-      AnimationTesting::Open();
-    }
+    OpenAnimationTestingWhenDue(options, time.time, animationTestingOpened);
     if (ShotAtFrame(options, time.frameCount)) shotWritten = host.Screenshot(options.screenshotFile);
     if (options.frames && time.frameCount >= *options.frames) return false;
     if (options.seconds && time.time >= *options.seconds - 1e-9) return false;
