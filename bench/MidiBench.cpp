@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 #include <smf.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ThreadCpuTime.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/midi/MidiFile.h"
@@ -50,13 +50,6 @@ double MsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// This thread's CPU time: on a loaded machine the wall figure also counts the waits for a core.
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 int ClassifyAll(const HelperNoteFormat& helper) {
   int mini = 0;
   for (const NoteData& note : Wexo_MidiLoader::GetNoteData()) {
@@ -91,11 +84,11 @@ void BM_LoadAndClassifyChart(benchmark::State& state) {
   int mini = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadCpuMs();
+    const double cpuStart = ThreadCpuSeconds();
     Wexo_MidiLoader::UnloadChart();
     const bool ok = Wexo_MidiLoader::LoadSongMidi({"bench", "Bench", "bench.mid"}, bytes, false);
     mini = ClassifyAll(*helper);
-    cpuMs += ThreadCpuMs() - cpuStart;
+    cpuMs += (ThreadCpuSeconds() - cpuStart) * 1e3;
     totalMs += MsSince(start);
     benchmark::DoNotOptimize(ok);
   }

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 
+#include "ThreadCpuTime.h"
 #include "engine/Scene.h"
 #include "engine/storage/Paths.h"
 #include "platform/headless/HeadlessHost.h"
@@ -17,13 +17,6 @@
 namespace {
 
 constexpr double kThreeMinutes = 180.0;
-
-// The frame loop's CPU time: on a loaded machine the wall figure also counts the waits for a core.
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 constexpr double kTargetRatio = 1000.0;
 
 // A whole autoplayed song, start-up and audio decoding included, against the song's own length.
