@@ -344,41 +344,48 @@ void CanvasGroup::OnDestroy() {
   if (auto* rt = gameObject()->GetTransform<RectTransform>(); rt && rt->group_ == this) rt->group_ = nullptr;
 }
 
-float CanvasGroup::EffectiveAlpha(const GameObject* object) {
-  float a = 1.0f;
+namespace {
+
+// Calls fn on each working group from the object up to the root, until fn says to stop. It reads
+// the components in place: these run for every element drawn or hit.
+template <class Fn>
+void EachGroupUp(const GameObject* object, Fn fn) {
   for (const GameObject* g = object; g; g = g->parent()) {
     for (const auto& c : g->components()) {
       auto* group = dynamic_cast<CanvasGroup*>(c.get());
       if (!group || group->IsDestroying() || !group->isActiveAndEnabled()) continue;
-      a *= group->alpha;
-      if (group->ignoreParentGroups) return a;
+      if (!fn(*group)) return;
     }
   }
+}
+
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject* object) {
+  float a = 1.0f;
+  EachGroupUp(object, [&a](const CanvasGroup& group) {
+    a *= group.alpha;
+    return !group.ignoreParentGroups;
+  });
   return a;
 }
 
 bool CanvasGroup::IsInteractable(const GameObject* object) {
-  for (const GameObject* g = object; g; g = g->parent()) {
-    for (const auto& c : g->components()) {
-      auto* group = dynamic_cast<CanvasGroup*>(c.get());
-      if (!group || group->IsDestroying() || !group->isActiveAndEnabled()) continue;
-      if (!group->interactable) return false;
-      if (group->ignoreParentGroups) return true;
-    }
-  }
-  return true;
+  bool interactable = true;
+  EachGroupUp(object, [&interactable](const CanvasGroup& group) {
+    interactable = group.interactable;
+    return interactable && !group.ignoreParentGroups;
+  });
+  return interactable;
 }
 
 bool CanvasGroup::BlocksRaycasts(const GameObject* object) {
-  for (const GameObject* g = object; g; g = g->parent()) {
-    for (const auto& c : g->components()) {
-      auto* group = dynamic_cast<CanvasGroup*>(c.get());
-      if (!group || group->IsDestroying() || !group->isActiveAndEnabled()) continue;
-      if (!group->blocksRaycasts) return false;
-      if (group->ignoreParentGroups) return true;
-    }
-  }
-  return true;
+  bool blocks = true;
+  EachGroupUp(object, [&blocks](const CanvasGroup& group) {
+    blocks = group.blocksRaycasts;
+    return blocks && !group.ignoreParentGroups;
+  });
+  return blocks;
 }
 
 void RectMask2D::Awake() {
