@@ -43,8 +43,6 @@ struct Bone {
     x = local.x;
     y = local.y;
   }
-  void ReleasePosition() { held_ = false; }
-  bool holdsPosition() const { return held_; }
 
  private:
   bool held_ = false;
