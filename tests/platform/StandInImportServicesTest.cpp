@@ -32,7 +32,7 @@ TEST(StandInFilePicker, AnswersFromTheQueueThenTheCommandLineThenTheSettingsWith
   picker.settings().Set("paths", "/s/set.mid, /s/set.mp3");
   EXPECT_EQ(Pick(host), (Paths{"/s/set.mid", "/s/set.mp3"}));
 
-  picker.SetPickedFiles(platform::StandInFilePicker::SplitPaths("/c/a.MIDI,/c/cover.png, /c/a.Mp3 ,"));
+  picker.SetPickedFiles(platform::StandInSettings::SplitList("/c/a.MIDI,/c/cover.png, /c/a.Mp3 ,"));
   picker.QueuePick({"/q/first.mid", "/q/notes.txt"});
   picker.QueuePick({"/q/second.mp3"});
   EXPECT_EQ(Pick(host), (Paths{"/q/first.mid"}));

@@ -21,14 +21,7 @@ StandInAttribution::~StandInAttribution() {
 
 void StandInAttribution::Start() {
   if (!engine::Engine::TryCurrent()) return;
-  std::vector<std::string> targets;
-  const std::string more = settings_.Text("links", "");
-  for (size_t start = 0; start < more.size();) {
-    size_t end = more.find(',', start);
-    if (end == std::string::npos) end = more.size();
-    if (end > start) targets.push_back(more.substr(start, end - start));
-    start = end + 1;
-  }
+  std::vector<std::string> targets = settings_.List("links");
   if (!navigate_.empty()) targets.push_back(navigate_);
   if (targets.empty()) return;
   const float delay = static_cast<float>(std::max(0.0, settings_.Number("delay", 0.5)));

@@ -1,7 +1,6 @@
 #include "platform/sdk/StandInFilePicker.h"
 
 #include <cctype>
-#include <sstream>
 #include <utility>
 
 #include "engine/Engine.h"
@@ -14,19 +13,6 @@ StandInFilePicker::~StandInFilePicker() {
   if (engine::Engine::TryCurrent() && engine::FilePickerService::backend() == this) {
     engine::FilePickerService::SetBackend(nullptr);
   }
-}
-
-std::vector<std::string> StandInFilePicker::SplitPaths(const std::string& list) {
-  std::vector<std::string> paths;
-  std::stringstream parts(list);
-  std::string path;
-  while (std::getline(parts, path, ',')) {
-    const size_t first = path.find_first_not_of(" \t");
-    if (first == std::string::npos) continue;
-    const size_t last = path.find_last_not_of(" \t");
-    paths.push_back(path.substr(first, last - first + 1));
-  }
-  return paths;
 }
 
 bool StandInFilePicker::IsPickable(const std::string& path) {
@@ -43,7 +29,7 @@ void StandInFilePicker::PickFiles(const std::vector<std::string>&, std::function
   } else if (picked_) {
     offered = *picked_;
   } else {
-    offered = SplitPaths(settings_.Text("paths", ""));
+    offered = settings_.List("paths");
   }
   std::vector<std::string> paths;
   for (std::string& path : offered) {

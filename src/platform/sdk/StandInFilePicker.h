@@ -28,8 +28,6 @@ class StandInFilePicker : public engine::FilePickerBackend {
   void QueuePick(std::vector<std::string> paths) { queued_.push_back(std::move(paths)); }
   // The answer of every pick with nothing queued (the command line's --pick-files).
   void SetPickedFiles(std::vector<std::string> paths) { picked_ = std::move(paths); }
-  // Splits "A,B" into trimmed paths, leaving out empty ones.
-  static std::vector<std::string> SplitPaths(const std::string& list);
   // Whether the picker of the game's types would offer this file (".mid", ".midi", ".mp3").
   static bool IsPickable(const std::string& path);
 

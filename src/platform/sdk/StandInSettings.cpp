@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -53,6 +54,19 @@ bool StandInSettings::Flag(const std::string& key, bool fallback) const {
   if (it->is_number()) return it->get<double>() != 0.0;
   engine::Log::Warning("Stand-in settings: " + section_ + "." + key + " is not a switch; ignored");
   return fallback;
+}
+
+std::vector<std::string> StandInSettings::SplitList(const std::string& list) {
+  std::vector<std::string> entries;
+  std::stringstream parts(list);
+  std::string entry;
+  while (std::getline(parts, entry, ',')) {
+    const size_t first = entry.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    const size_t last = entry.find_last_not_of(" \t");
+    entries.push_back(entry.substr(first, last - first + 1));
+  }
+  return entries;
 }
 
 std::string StandInSettings::Text(const std::string& key, const std::string& fallback) const {

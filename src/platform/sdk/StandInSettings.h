@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,9 @@ class StandInSettings {
   double Number(const std::string& key, double fallback) const;
   bool Flag(const std::string& key, bool fallback) const;
   std::string Text(const std::string& key, const std::string& fallback) const;
+  // A text setting of comma-separated entries ("A, B"), each trimmed; empty entries are left out.
+  std::vector<std::string> List(const std::string& key) const { return SplitList(Text(key, "")); }
+  static std::vector<std::string> SplitList(const std::string& list);
 
   const std::string& section() const { return section_; }
 

@@ -1,7 +1,6 @@
 #include "platform/sdk/StandInStorageClass.h"
 
 #include <cstdlib>
-#include <sstream>
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -35,11 +34,7 @@ engine::NativeCallResult StandInStorageClass::CallStatic(const std::string& clas
       result.values = *paths_;
       return result;
     }
-    std::stringstream set(settings_.Text("paths", ""));
-    std::string root;
-    while (std::getline(set, root, ',')) {
-      if (!root.empty()) result.values.push_back(root);
-    }
+    result.values = settings_.List("paths");
     if (result.values.empty()) result.values = DefaultStoragePaths();
     return result;
   }
