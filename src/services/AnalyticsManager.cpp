@@ -145,9 +145,13 @@ RunFacts Run() {
   return hook ? hook() : RunFacts{};
 }
 
+// Whole seconds, none for a negative time.
+int WholeSeconds(double seconds) {
+  return seconds > 0.0 ? static_cast<int>(std::floor(seconds)) : 0;
+}
+
 int PlayedSeconds() {
-  const double played = Run().playedTime;
-  return played > 0.0 ? static_cast<int>(std::floor(played)) : 0;
+  return WholeSeconds(Run().playedTime);
 }
 
 std::string ActiveEventId() {
@@ -437,12 +441,7 @@ void AnalyticsManager::LogEvent(const std::string& eventName, const AnalyticsPar
   if (!variant.empty()) sent["variant_name"] = variant;
   GameSystem::Log(debug, LogLevel::Debug);
   engine::AnalyticsService::LogEvent(eventName, sent);
-  for (const std::string& name : ListEventShowPromotionPopup) {
-    if (name == eventName) {
-      OnSendEventShowPromotionPopup();
-      break;
-    }
-  }
+  FirePromotionHookFor(eventName);
 }
 
 void AnalyticsManager::FirePromotionHookFor(const std::string& name) {
@@ -471,9 +470,8 @@ void AnalyticsManager::Log(const std::string& message) {
 // ---- context ----
 
 void AnalyticsManager::SetSongParams(ScreenLocation location, PlayType playType) {
-  songLocation_ = location;
   playType_ = playType;
-  GameSystem::Log("Song location = " + ToText(location), LogLevel::Debug);
+  SetSongLocation(location);
 }
 
 void AnalyticsManager::SetSongLocation(ScreenLocation location) {
@@ -487,7 +485,7 @@ void AnalyticsManager::SetAdLocation(AdsLocation location) {
 }
 
 void AnalyticsManager::SetSongDuration(float duration) {
-  songDuration_ = duration > 0.0f ? static_cast<int>(std::floor(duration)) : 0;
+  songDuration_ = WholeSeconds(duration);
 }
 
 void AnalyticsManager::SetSongInfo(std::shared_ptr<SongInfo> song) {
@@ -761,7 +759,7 @@ AnalyticsParams AnalyticsManager::BuildSongParams(SongEvent event, const SongInf
 
 AnalyticsParams AnalyticsManager::GetResultData() {
   const RunFacts run = Run();
-  AnalyticsParams data{{"int_song_playtime", run.playedTime > 0.0 ? static_cast<int>(std::floor(run.playedTime)) : 0}};
+  AnalyticsParams data{{"int_song_playtime", WholeSeconds(run.playedTime)}};
   if (run.lastNoteIndex) {
     data.Set("int_song_last_note", *run.lastNoteIndex);
     data.Set("int_song_playtime_midi",
@@ -776,7 +774,10 @@ AnalyticsParams AnalyticsManager::GetResultData() {
 }
 
 void AnalyticsManager::LogSongEvent(SongEvent event, const AnalyticsParams& params) {
-  const std::string name = ToText(event);
+  LogPromotedEvent(ToText(event), params);
+}
+
+void AnalyticsManager::LogPromotedEvent(const std::string& name, const AnalyticsParams& params) {
   LogEvent(name, params);
   // Once more for the listener while analytics is unavailable; it only sets a flag.
   if (!GameSystem::FirebaseAvailable) FirePromotionHookFor(name);
@@ -817,7 +818,7 @@ void AnalyticsManager::SongResult() {
   AnalyticsParams params = BuildSongParams(SongEvent::song_result, nullptr);
   params.Set("int_song_duration", songDuration_.value());
   const AnalyticsParams result = GetResultData();
-  for (const auto& [key, value] : result) params.Set(key, value);
+  params.SetAll(result);
   params.Set("int_star_achieve", Run().stars);
   LogSongEvent(SongEvent::song_result, params);
   if (IsTutorialSong()) SendFnEvent(FnEvent::fn_song_result, result);
@@ -828,7 +829,7 @@ void AnalyticsManager::SongFail() {
   AnalyticsParams params = BuildSongParams(SongEvent::song_fail, nullptr);
   params.Set("int_song_duration", songDuration_.value());
   const AnalyticsParams result = GetResultData();
-  for (const auto& [key, value] : result) params.Set(key, value);
+  params.SetAll(result);
   LogSongEvent(SongEvent::song_fail, params);
   if (IsTutorialSong()) SendFnEvent(FnEvent::fn_song_fail, result);
 }
@@ -864,7 +865,7 @@ void AnalyticsManager::MeStart() {
 
 void AnalyticsManager::MeResult() {
   AnalyticsParams params = BuildSongParams(SongEvent::me_result, nullptr);
-  for (const auto& [key, value] : GetResultData()) params.Set(key, value);
+  params.SetAll(GetResultData());
   LogSongEvent(SongEvent::me_result, params);
 }
 
@@ -1032,11 +1033,9 @@ void AnalyticsManager::LogBuildingEvent(BuildingEvent event, const FloorData* fl
   const std::string room = GetRoomName(floor);
   AnalyticsParams params{
       {"int_accumulated_count", TrackCounter::OnCounter(event)}, {"room_id", room}, {"room_name", room}};
-  if (extraData)
-    for (const auto& [key, value] : *extraData) params.Set(key, value);
+  if (extraData) params.SetAll(*extraData);
   GameSystem::Log("Log Building event " + name, LogLevel::Debug);
-  LogEvent(name, params);
-  if (!GameSystem::FirebaseAvailable) FirePromotionHookFor(name);
+  LogPromotedEvent(name, params);
 }
 
 void AnalyticsManager::LogBuildingRoomUnlock(const FloorData* floor) {
@@ -1059,35 +1058,34 @@ void AnalyticsManager::LogBuildingCharacterSlotUnlock() {
 
 namespace {
 
-AnalyticsParams RewardParams(BuildingEvent event, const FloorData* floor, const std::string& itemName,
-                             const std::string& itemType) {
+// The reward events: what they share, then the click's unlock status.
+void LogRewardEvent(BuildingEvent event, const FloorData* floor, const std::string& itemName,
+                    const std::string& itemType, std::optional<bool> unlockStatus = std::nullopt) {
+  const std::string name = ToText(event);
   AnalyticsParams params{{"int_accumulated_count", TrackCounter::OnCounter(event)},
                          {"room_name", AnalyticsManager::GetRoomName(floor)}};
   if (!itemName.empty()) params.Set("item_name", itemName);
   if (!itemType.empty()) params.Set("item_type", itemType);
-  return params;
+  if (unlockStatus) params.Set("unlock_status", *unlockStatus ? "Yes" : "No");
+  GameSystem::Log("Log Building event " + name, LogLevel::Debug);
+  AnalyticsManager::LogEvent(name, params);
 }
 
 }  // namespace
 
 void AnalyticsManager::LogBuildingRewardClick(const FloorData* floor, const std::string& itemName,
                                               const std::string& itemType, bool unlockStatus) {
-  AnalyticsParams params = RewardParams(BuildingEvent::building_reward_click, floor, itemName, itemType);
-  params.Set("unlock_status", unlockStatus ? "Yes" : "No");
-  GameSystem::Log("Log Building event building_reward_click", LogLevel::Debug);
-  LogEvent("building_reward_click", params);
+  LogRewardEvent(BuildingEvent::building_reward_click, floor, itemName, itemType, unlockStatus);
 }
 
 void AnalyticsManager::LogBuildingRewardClaim(const FloorData* floor, const std::string& itemName,
                                               const std::string& itemType) {
-  GameSystem::Log("Log Building event building_reward_claim", LogLevel::Debug);
-  LogEvent("building_reward_claim", RewardParams(BuildingEvent::building_reward_claim, floor, itemName, itemType));
+  LogRewardEvent(BuildingEvent::building_reward_claim, floor, itemName, itemType);
 }
 
 void AnalyticsManager::LogBuildingRewardClose(const FloorData* floor, const std::string& itemName,
                                               const std::string& itemType) {
-  GameSystem::Log("Log Building event building_reward_close", LogLevel::Debug);
-  LogEvent("building_reward_close", RewardParams(BuildingEvent::building_reward_close, floor, itemName, itemType));
+  LogRewardEvent(BuildingEvent::building_reward_close, floor, itemName, itemType);
 }
 
 void AnalyticsManager::LogBuildingRewardBar(int currentBarProgress, int maxBarProgress, int milestone,
@@ -1124,8 +1122,7 @@ void AnalyticsManager::LogDailyRewardEvent(DailyRewardEvent event, const std::st
   GameSystem::Log("Log daily reward event " + name + (type.empty() ? std::string() : " type = " + type) +
                       (value.empty() ? std::string() : " value = " + value),
                   LogLevel::Debug);
-  LogEvent(name, params);
-  if (!GameSystem::FirebaseAvailable) FirePromotionHookFor(name);
+  LogPromotedEvent(name, params);
 }
 
 // ---- menu, navigation and audio events ----

@@ -411,7 +411,6 @@ class AnalyticsManager {
   static void LogForceUpdateEvent(const std::string& name, const std::map<std::string, std::string>& params);
   // The consent flow's events ("cmp_popup_show", "cmp_popup_finish"), without parameters.
   static void LogCMPEvent(const std::string& name);
-  static void LogConsentEvent(const std::string& name) { LogCMPEvent(name); }
   // The app-open advertisement's events through the ad-event path.
   static void LogOpenAdsEvent(const std::string& name, const std::map<std::string, std::string>& params = {});
   static void Log(const std::string& message);
@@ -465,6 +464,9 @@ class AnalyticsManager {
   static AnalyticsParams BuildSongParams(SongEvent event, const SongInfo* song);
   static AnalyticsParams GetResultData();
   static void LogSongEvent(SongEvent event, const AnalyticsParams& params);
+  // LogEvent, and while analytics is unavailable an event of ListEventShowPromotionPopup still
+  // tells its listener.
+  static void LogPromotedEvent(const std::string& name, const AnalyticsParams& params);
   static void FirePromotionHookFor(const std::string& name);
   static constexpr engine::Shared<&State::adLocation_> adLocation_{};
   static constexpr engine::Shared<&State::songLocation_> songLocation_{};

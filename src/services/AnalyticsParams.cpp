@@ -45,6 +45,10 @@ void AnalyticsParams::Set(const std::string& key, AnalyticsValue value) {
   entries_.emplace_back(key, std::move(value));
 }
 
+void AnalyticsParams::SetAll(const AnalyticsParams& other) {
+  for (const auto& [key, value] : other) Set(key, value);
+}
+
 bool AnalyticsParams::Add(const std::string& key, AnalyticsValue value) {
   if (Has(key)) return false;
   entries_.emplace_back(key, std::move(value));

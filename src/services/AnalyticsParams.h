@@ -57,6 +57,8 @@ class AnalyticsParams {
 
   // Replaces the value of a present key in place, else appends.
   void Set(const std::string& key, AnalyticsValue value);
+  // Sets every entry of other, in its order.
+  void SetAll(const AnalyticsParams& other);
   // Appends only when the key is absent; true when added.
   bool Add(const std::string& key, AnalyticsValue value);
   bool Has(const std::string& key) const { return Find(key) != nullptr; }

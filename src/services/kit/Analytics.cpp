@@ -153,31 +153,33 @@ ZvkGDK::Analytics::EventParams& ZvkGDK::Analytics::EventParams::SetAsAccumulated
   return *this;
 }
 
-ZvkGDK::Analytics::EventParams& ZvkGDK::Analytics::EventParams::Except(const std::vector<std::string>& adapterIds) {
+namespace {
+
+// Except and OnlyTo: one of them, once, with at least one id; the warning names the one set first.
+void SetAdapterFilter(ZvkGDK::Analytics::EventParams& event, const std::vector<std::string>& adapterIds,
+                      std::set<std::string>& into, const char* call) {
   if (adapterIds.empty()) {
-    Logging::LogWarning("Except() expect at least one analytics id!");
-    return *this;
+    Logging::LogWarning(std::string(call) + " expect at least one analytics id!");
+    return;
   }
-  if (overrideConfig) {
-    Logging::LogWarning(ignoreAdapterIds.empty() ? "OnlyTo() can only be set once!" : "Except() can only be set once!");
-    return *this;
+  if (event.overrideConfig) {
+    Logging::LogWarning(event.ignoreAdapterIds.empty() ? "OnlyTo() can only be set once!"
+                                                       : "Except() can only be set once!");
+    return;
   }
-  overrideConfig = true;
-  ignoreAdapterIds.insert(adapterIds.begin(), adapterIds.end());
+  event.overrideConfig = true;
+  into.insert(adapterIds.begin(), adapterIds.end());
+}
+
+}  // namespace
+
+ZvkGDK::Analytics::EventParams& ZvkGDK::Analytics::EventParams::Except(const std::vector<std::string>& adapterIds) {
+  SetAdapterFilter(*this, adapterIds, ignoreAdapterIds, "Except()");
   return *this;
 }
 
 ZvkGDK::Analytics::EventParams& ZvkGDK::Analytics::EventParams::OnlyTo(const std::vector<std::string>& adapterIds) {
-  if (adapterIds.empty()) {
-    Logging::LogWarning("OnlyTo() expect at least one analytics id!");
-    return *this;
-  }
-  if (overrideConfig) {
-    Logging::LogWarning(ignoreAdapterIds.empty() ? "OnlyTo() can only be set once!" : "Except() can only be set once!");
-    return *this;
-  }
-  overrideConfig = true;
-  allowAdapterIds.insert(adapterIds.begin(), adapterIds.end());
+  SetAdapterFilter(*this, adapterIds, allowAdapterIds, "OnlyTo()");
   return *this;
 }
 

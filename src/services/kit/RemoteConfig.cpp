@@ -69,6 +69,12 @@ std::string EncodeField(const std::string& text, bool isKey) {
   return ZvkGDK::RemoteConfig::kBase64Prefix + engine::Base64::Encode(text);
 }
 
+// The adapter's own configuration; none for an adapter that is no registry entry or has none.
+const RemoteConfigConfig* ConfigOf(IRemoteConfig* adapter) {
+  auto* context = dynamic_cast<AdapterContext*>(adapter);
+  return context ? context->GetAdapterConfig<RemoteConfigConfig>() : nullptr;
+}
+
 struct CacheError {
   std::string reason;
 };
@@ -107,9 +113,7 @@ void ZvkGDK::RemoteConfig::InitRemoteConfigModule(IRemoteConfig* adapter, std::f
     return;
   }
   // The starting adapter's configuration holds the embedded defaults, found or not in the registry.
-  if (auto* context = dynamic_cast<AdapterContext*>(adapter)) {
-    if (const auto* config = context->GetAdapterConfig<RemoteConfigConfig>()) adapterConfig_ = *config;
-  }
+  if (const RemoteConfigConfig* config = ConfigOf(adapter)) adapterConfig_ = *config;
   onAdapterInitCompleteCallback_ = std::move(onComplete);
   NextState(true);
 }
@@ -150,9 +154,7 @@ void ZvkGDK::RemoteConfig::StepResolveDependencies() {
     NextState(false);
     return;
   }
-  if (auto* context = dynamic_cast<AdapterContext*>(adapter)) {
-    if (const auto* config = context->GetAdapterConfig<RemoteConfigConfig>()) adapterConfig_ = *config;
-  }
+  if (const RemoteConfigConfig* config = ConfigOf(adapter)) adapterConfig_ = *config;
   adapter->ResolveDependencies([](bool ok) { NextState(ok); });
 }
 

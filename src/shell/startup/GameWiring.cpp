@@ -295,7 +295,7 @@ void WireRemoteConfig() {
 // Consent, the app-open advertisement, deep links and the region check reach the analytics hub,
 // the ad gateway, the kit, the tutorials and the popups through these.
 void WireLaunchServices() {
-  CMPWrapper::hooks->trackConsentEvent = [](const std::string& name) { AnalyticsManager::LogConsentEvent(name); };
+  CMPWrapper::hooks->trackConsentEvent = [](const std::string& name) { AnalyticsManager::LogCMPEvent(name); };
   AppOpenAdController::Hooks& ads = AppOpenAdController::hooks;
   ads.trackEvent = [](const std::string& name) { AnalyticsManager::LogOpenAdsEvent(name); };
   ads.otherAdVisible = [] { return AdsManager::isShowingAd(); };
