@@ -238,6 +238,20 @@ void StoreSetting(SettingManager::SettingName name, float value) {
   engine::PlayerPrefs::SetFloat(SettingManager::Key(name), value);
 }
 
+// Brings a song event's counter to count: upwards a step at a time, as play counts; downwards at
+// once. Gives the new counter.
+int StoreSongEventCount(std::string_view songEvent, int count) {
+  const std::string key = std::string(kEventCountPrefix) + std::string(songEvent);
+  int counter = engine::PlayerPrefs::GetInt(key, 0);
+  if (count > counter) {
+    while (counter < count) engine::PlayerPrefs::SetInt(key, ++counter);
+  } else {
+    counter = count;
+    engine::PlayerPrefs::SetInt(key, counter);
+  }
+  return counter;
+}
+
 // The part of the tester profile both resets share.
 void StoreTesterProfile(bool themeTutorial) {
   for (const char* key : {"TutorialPassed", "Tutorial_Songs", "Tutorial_Skins", "Tutorial_Building", "Survey passed"}) {
@@ -275,23 +289,13 @@ void GameSystem::FreePlayAndDebug() {
 void GameSystem::ClearDataAndCheat() {
   engine::PlayerPrefs::DeleteAll();
   StoreTesterProfile(false);
-  // Counted up from the wipe's 0, as play would have.
-  for (const char* songEvent : {"song_fail", "song_result"}) {
-    const std::string key = std::string(kEventCountPrefix) + songEvent;
-    for (int i = 0; i < 2; ++i) engine::PlayerPrefs::SetInt(key, engine::PlayerPrefs::GetInt(key, 0) + 1);
-  }
+  // Counted up from the wipe's 0, without the tester log line.
+  for (const char* songEvent : {"song_fail", "song_result"}) StoreSongEventCount(songEvent, 2);
   engine::PlayerPrefs::Save();
   OnDataCleared.Invoke();
 }
 
 void GameSystem::SetSongEventCount(std::string_view songEvent, int count) {
-  const std::string key = std::string(kEventCountPrefix) + std::string(songEvent);
-  int counter = engine::PlayerPrefs::GetInt(key, 0);
-  if (count > counter) {
-    while (counter < count) engine::PlayerPrefs::SetInt(key, ++counter);
-  } else {
-    counter = count;
-    engine::PlayerPrefs::SetInt(key, counter);
-  }
+  const int counter = StoreSongEventCount(songEvent, count);
   Log(engine::Format("{0} = {1}", std::string(songEvent), counter), LogLevel::Error);
 }

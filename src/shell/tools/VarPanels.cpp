@@ -181,76 +181,6 @@ void VarPanelScorePerTimestep::SetVarValue(float value) {
   }
 }
 
-float VarPanelLaneOffsetSlider::GetVarValue() const {
-  return Tuner::Offset();
-}
-void VarPanelLaneOffsetSlider::SetVarValue(float value) {
-  Tuner::SetOffset(value);
-}
-
-float VarPanelNoteScaleSlider::GetVarValue() const {
-  return Tuner::NoteScale();
-}
-void VarPanelNoteScaleSlider::SetVarValue(float value) {
-  Tuner::SetNoteScale(value);
-}
-
-float VarPanelInvincibleTimeSlider::GetVarValue() const {
-  return Tuner::InvincibleTime();
-}
-void VarPanelInvincibleTimeSlider::SetVarValue(float value) {
-  Tuner::SetInvincibleTime(value);
-}
-
-float VarPanelScreenPercentageSlider::GetVarValue() const {
-  return Tuner::CatScreenPercentage();
-}
-void VarPanelScreenPercentageSlider::SetVarValue(float value) {
-  Tuner::SetCatScreenPercentage(value);
-}
-
-float VarPanelLifeCountSlider::GetVarValue() const {
-  return static_cast<float>(Tuner::LifeCount());
-}
-void VarPanelLifeCountSlider::SetVarValue(float value) {
-  Tuner::SetLifeCount(static_cast<int>(value));
-}
-
-float VarPanelRewindTimeSlider::GetVarValue() const {
-  return Tuner::RewindTime();
-}
-void VarPanelRewindTimeSlider::SetVarValue(float value) {
-  Tuner::SetRewindTime(value);
-}
-
-float VarPanelMaxCatScaleSlider::GetVarValue() const {
-  return Tuner::MAX_SCALE();
-}
-void VarPanelMaxCatScaleSlider::SetVarValue(float value) {
-  Tuner::SetMAX_SCALE(value);
-}
-
-float VarpanelScaleTimeoutSlider::GetVarValue() const {
-  return Tuner::ScaleTimeout();
-}
-void VarpanelScaleTimeoutSlider::SetVarValue(float value) {
-  Tuner::SetScaleTimeout(value);
-}
-
-float VarpanelHitTimeToMaxSlider::GetVarValue() const {
-  return static_cast<float>(Tuner::HitTimeToMax());
-}
-void VarpanelHitTimeToMaxSlider::SetVarValue(float value) {
-  Tuner::SetHitTimeToMax(static_cast<int>(value));
-}
-
-float VarpanelTweenTimeSlider::GetVarValue() const {
-  return Tuner::TweenTime();
-}
-void VarpanelTweenTimeSlider::SetVarValue(float value) {
-  Tuner::SetTweenTime(value);
-}
-
 float VarpanelSongDelaySlider::GetVarValue() const {
   const Tuner* tuning = Tuning();
   return tuning ? tuning->SongStartDelay() : SettingManager::GetFloat(Setting::StartDelay);
@@ -262,18 +192,4 @@ void VarpanelSongDelaySlider::SetVarValue(float value) {
   } else {
     SettingManager::SetFloat(Setting::StartDelay, value);
   }
-}
-
-bool VarPanelIsScaleColliderToggle::GetVarValue() const {
-  return Tuner::IsScaleCollider();
-}
-void VarPanelIsScaleColliderToggle::SetVarValue(bool value) {
-  Tuner::SetIsScaleCollider(value);
-}
-
-bool VarPanelToggleTestSync::GetVarValue() const {
-  return Tuner::TestSyncEnabled();
-}
-void VarPanelToggleTestSync::SetVarValue(bool value) {
-  Tuner::SetTestSyncEnabled(value);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "run/tuning/GameplaySceneTesterSetting.h"
 
 namespace engine {
 class Button;
@@ -12,7 +13,6 @@ class Slider;
 class Text;
 class Toggle;
 }  // namespace engine
-class GameplaySceneTesterSetting;
 
 // The gameplay scene's tuning rows: each shows one value of the tuning facade and writes it back
 // on every change, so the run plays with it at once and the settings keep it.
@@ -100,6 +100,28 @@ class VarPanelToggle : public VarPanel {
   using VarPanel::VarPanel;
 };
 
+// A slider row on one of the facade's live values, read and written by Get and Set (a whole-number
+// value takes the slider's value cut toward zero).
+template <auto Get, auto Set>
+class VarPanelSliderOf : public VarPanelSlider {
+ public:
+  float GetVarValue() const override { return static_cast<float>(Get()); }
+  void SetVarValue(float value) override { Set(static_cast<decltype(Get())>(value)); }
+
+ protected:
+  using VarPanelSlider::VarPanelSlider;
+};
+
+template <auto Get, auto Set>
+class VarPanelToggleOf : public VarPanelToggle {
+ public:
+  bool GetVarValue() const override { return Get(); }
+  void SetVarValue(bool value) override { Set(value); }
+
+ protected:
+  using VarPanelToggle::VarPanelToggle;
+};
+
 class VarPanelMoveSpeed : public VarPanelPrompt {
  public:
   VarPanelMoveSpeed() : VarPanelPrompt("Move Speed") {}
@@ -122,74 +144,64 @@ class VarPanelScorePerTimestep : public VarPanelPrompt {
   bool WholeNumber() const override { return true; }
 };
 
-class VarPanelLaneOffsetSlider : public VarPanelSlider {
+class VarPanelLaneOffsetSlider
+    : public VarPanelSliderOf<&GameplaySceneTesterSetting::Offset, &GameplaySceneTesterSetting::SetOffset> {
  public:
-  VarPanelLaneOffsetSlider() : VarPanelSlider("Lane Offset", "0.00", "0.00", 1.0f, 2.0f) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarPanelLaneOffsetSlider() : VarPanelSliderOf("Lane Offset", "0.00", "0.00", 1.0f, 2.0f) {}
 };
 
-class VarPanelNoteScaleSlider : public VarPanelSlider {
+class VarPanelNoteScaleSlider
+    : public VarPanelSliderOf<&GameplaySceneTesterSetting::NoteScale, &GameplaySceneTesterSetting::SetNoteScale> {
  public:
-  VarPanelNoteScaleSlider() : VarPanelSlider("Note Scale", "0.0", "0.00", 0.5f, 2.0f) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarPanelNoteScaleSlider() : VarPanelSliderOf("Note Scale", "0.0", "0.00", 0.5f, 2.0f) {}
 };
 
-class VarPanelInvincibleTimeSlider : public VarPanelSlider {
+class VarPanelInvincibleTimeSlider : public VarPanelSliderOf<&GameplaySceneTesterSetting::InvincibleTime,
+                                                             &GameplaySceneTesterSetting::SetInvincibleTime> {
  public:
-  VarPanelInvincibleTimeSlider() : VarPanelSlider("Invincible Time", "0.0", "0.00", 0.0f, 10.0f) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarPanelInvincibleTimeSlider() : VarPanelSliderOf("Invincible Time", "0.0", "0.00", 0.0f, 10.0f) {}
 };
 
-class VarPanelScreenPercentageSlider : public VarPanelSlider {
+class VarPanelScreenPercentageSlider : public VarPanelSliderOf<&GameplaySceneTesterSetting::CatScreenPercentage,
+                                                               &GameplaySceneTesterSetting::SetCatScreenPercentage> {
  public:
-  VarPanelScreenPercentageSlider() : VarPanelSlider("Cat height percentage", "0.00", "0.00", 0.0f, 1.0f) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarPanelScreenPercentageSlider() : VarPanelSliderOf("Cat height percentage", "0.00", "0.00", 0.0f, 1.0f) {}
 };
 
-class VarPanelLifeCountSlider : public VarPanelSlider {
+class VarPanelLifeCountSlider
+    : public VarPanelSliderOf<&GameplaySceneTesterSetting::LifeCount, &GameplaySceneTesterSetting::SetLifeCount> {
  public:
-  VarPanelLifeCountSlider() : VarPanelSlider("Life Count", "0", "0", 1.0f, 10.0f, true) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarPanelLifeCountSlider() : VarPanelSliderOf("Life Count", "0", "0", 1.0f, 10.0f, true) {}
 };
 
-class VarPanelRewindTimeSlider : public VarPanelSlider {
+class VarPanelRewindTimeSlider
+    : public VarPanelSliderOf<&GameplaySceneTesterSetting::RewindTime, &GameplaySceneTesterSetting::SetRewindTime> {
  public:
-  VarPanelRewindTimeSlider() : VarPanelSlider("Rewind Time", "0.00", "0.00", 0.0f, 3.0f) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarPanelRewindTimeSlider() : VarPanelSliderOf("Rewind Time", "0.00", "0.00", 0.0f, 3.0f) {}
 };
 
-class VarPanelMaxCatScaleSlider : public VarPanelSlider {
+class VarPanelMaxCatScaleSlider
+    : public VarPanelSliderOf<&GameplaySceneTesterSetting::MAX_SCALE, &GameplaySceneTesterSetting::SetMAX_SCALE> {
  public:
-  VarPanelMaxCatScaleSlider() : VarPanelSlider("Max Cat Scale", "0.00", "0.00", 1.0f, 2.0f) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarPanelMaxCatScaleSlider() : VarPanelSliderOf("Max Cat Scale", "0.00", "0.00", 1.0f, 2.0f) {}
 };
 
-class VarpanelScaleTimeoutSlider : public VarPanelSlider {
+class VarpanelScaleTimeoutSlider
+    : public VarPanelSliderOf<&GameplaySceneTesterSetting::ScaleTimeout, &GameplaySceneTesterSetting::SetScaleTimeout> {
  public:
-  VarpanelScaleTimeoutSlider() : VarPanelSlider("Scale Timeout", "0.00", "0.00", 0.0f, 3.0f) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarpanelScaleTimeoutSlider() : VarPanelSliderOf("Scale Timeout", "0.00", "0.00", 0.0f, 3.0f) {}
 };
 
-class VarpanelHitTimeToMaxSlider : public VarPanelSlider {
+class VarpanelHitTimeToMaxSlider
+    : public VarPanelSliderOf<&GameplaySceneTesterSetting::HitTimeToMax, &GameplaySceneTesterSetting::SetHitTimeToMax> {
  public:
-  VarpanelHitTimeToMaxSlider() : VarPanelSlider("Max scale hit count", "0", "0", 1.0f, 20.0f, true) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarpanelHitTimeToMaxSlider() : VarPanelSliderOf("Max scale hit count", "0", "0", 1.0f, 20.0f, true) {}
 };
 
-class VarpanelTweenTimeSlider : public VarPanelSlider {
+class VarpanelTweenTimeSlider
+    : public VarPanelSliderOf<&GameplaySceneTesterSetting::TweenTime, &GameplaySceneTesterSetting::SetTweenTime> {
  public:
-  VarpanelTweenTimeSlider() : VarPanelSlider("Tween Time", "0.00", "0.00", 0.0f, 2.0f) {}
-  float GetVarValue() const override;
-  void SetVarValue(float value) override;
+  VarpanelTweenTimeSlider() : VarPanelSliderOf("Tween Time", "0.00", "0.00", 0.0f, 2.0f) {}
 };
 
 // Starts from the delay a song really waits (the setting plus the song's own) and stores the
@@ -201,16 +213,14 @@ class VarpanelSongDelaySlider : public VarPanelSlider {
   void SetVarValue(float value) override;
 };
 
-class VarPanelIsScaleColliderToggle : public VarPanelToggle {
+class VarPanelIsScaleColliderToggle : public VarPanelToggleOf<&GameplaySceneTesterSetting::IsScaleCollider,
+                                                              &GameplaySceneTesterSetting::SetIsScaleCollider> {
  public:
-  VarPanelIsScaleColliderToggle() : VarPanelToggle("Scale Collider?") {}
-  bool GetVarValue() const override;
-  void SetVarValue(bool value) override;
+  VarPanelIsScaleColliderToggle() : VarPanelToggleOf("Scale Collider?") {}
 };
 
-class VarPanelToggleTestSync : public VarPanelToggle {
+class VarPanelToggleTestSync : public VarPanelToggleOf<&GameplaySceneTesterSetting::TestSyncEnabled,
+                                                       &GameplaySceneTesterSetting::SetTestSyncEnabled> {
  public:
-  VarPanelToggleTestSync() : VarPanelToggle("Test Sync:") {}
-  bool GetVarValue() const override;
-  void SetVarValue(bool value) override;
+  VarPanelToggleTestSync() : VarPanelToggleOf("Test Sync:") {}
 };
