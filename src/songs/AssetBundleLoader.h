@@ -15,6 +15,7 @@
 #include "engine/json/Json.h"
 #include "engine/routine/Routine.h"
 #include "songs/AssetBundleInfo.h"
+#include "songs/DownloadManager.h"
 
 namespace engine {
 class AssetBundle;
@@ -58,7 +59,7 @@ class AssetBundleLoader : public engine::Component {
   static inline const std::string kTemplateType = "template";
   static inline const std::string kCatGroupBuilder = "ListCharacterGroup";
   // A web load that receives nothing for this long fails, as song downloads do.
-  static constexpr double kStallSeconds = 10.0;
+  static constexpr double kStallSeconds = DownloadManager::kStallSeconds;
 
  private:
   struct State {

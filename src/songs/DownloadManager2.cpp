@@ -48,8 +48,7 @@ std::string DownloadManager2::GetPersistentPathOnPlatform(const std::string& pat
 }
 
 bool DownloadManager2::IsOfflineAvailable(const SongInfo& song, const std::string& extension) {
-  const std::optional<std::string> path = GetFilePathInPersistentDataPath(GetFileName(song), extension);
-  return path && engine::Files::FileExists(*path);
+  return DownloadManager::CheckOfflineAvailable(DownloadManager::SongsFolder + "/" + GetFileName(song), extension);
 }
 
 void DownloadManager2::CheckFolderExistsInPersistentDataPath(const std::string& folder) {

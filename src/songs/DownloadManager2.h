@@ -10,6 +10,7 @@
 #include "engine/Object.h"
 #include "engine/Shared.h"
 #include "shell/LogLevel.h"
+#include "songs/DownloadManager.h"
 #include "songs/SongInfo.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ class DownloadManager2 : public engine::Component {
   static constexpr LogLevel _debugLevel = LogLevel::Debug;
   static constexpr LogLevel _warningLevel = LogLevel::Warning;
   // A transfer that receives nothing this long fails, as the current downloader's do.
-  static constexpr double kStallSeconds = 10.0;
+  static constexpr double kStallSeconds = DownloadManager::kStallSeconds;
 
   using OnProgress = std::function<void(float percent)>;
   using OnCompleteCallback = std::function<void(engine::WebRequest& request, const SongInfo& song)>;

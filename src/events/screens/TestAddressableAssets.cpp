@@ -1,6 +1,5 @@
 #include "events/screens/TestAddressableAssets.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -15,7 +14,6 @@
 #include "engine/bundles/BundleCache.h"
 #include "engine/bundles/Hash128.h"
 #include "engine/routine/Waits.h"
-#include "engine/storage/Paths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
@@ -32,28 +30,22 @@ bool IsHex(const std::string& text) {
   }
   return true;
 }
-
-// A file name and nothing more: no folder, no way up, nothing the file system reads specially.
-bool IsPlainName(const std::string& text) {
-  if (text.empty() || text == "." || text == "..") return false;
-  for (char c : text) {
-    const bool safe =
-        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' || c == '.';
-    if (!safe) return false;
-  }
-  return text.find("..") == std::string::npos;
-}
 }  // namespace
 
 std::optional<std::string> TestAddressableAssets::GetAssetPath(const std::string& bundleName,
                                                                const std::string& versionHash) {
-  if (!IsPlainName(bundleName) || !IsHex(versionHash)) {
+  // The loader's own offline path, so the panel finds a bundle where the game would.
+  AssetBundleInfo info;
+  info.url = bundleName;
+  info.hash = versionHash;
+  info.offline = true;
+  const std::string path = IsHex(versionHash) ? AssetBundleLoader::GetAssetPath(info) : std::string();
+  if (path.empty()) {
     engine::Log::Error("GetAssetPath: \"" + bundleName + "\" with hash \"" + versionHash +
                        "\" is no plain bundle name and hexadecimal hash");
     return std::nullopt;
   }
-  return engine::Paths::streamingAssetsPath() + "/" +
-         engine::Format("AssetBundles/{0}/{1}_{2}", AssetBundleLoader::PlatformName(), bundleName, versionHash);
+  return path;
 }
 
 int TestAddressableAssets::WholePercent(float progress) {
