@@ -19,6 +19,10 @@
 #include "ui/PopupWidgets.h"
 
 void DebugInformation::Start() {
+  Refresh();
+}
+
+void DebugInformation::Refresh() {
   GetInformation();
   SetInformation(information);
 }
@@ -51,7 +55,7 @@ void OpenAdsInformation::GetInformation() {
   information = engine::PlayerPrefs::GetString(AppOpenAdController::OPEN_AD_DATA, kNoData);
 }
 
-void AdsInformation::Start() {
+void AdsInformation::Refresh() {
   Show(AdsManager::ImpressionData.value());
 }
 

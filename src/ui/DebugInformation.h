@@ -28,6 +28,8 @@ class DebugInformation : public engine::Component {
   virtual void SetInformation(const std::string& text);
   // Fills information.
   virtual void GetInformation() = 0;
+  // Reads the information again and shows it.
+  virtual void Refresh();
   void CopyToClipboard();
 };
 
@@ -57,10 +59,10 @@ class AdsInformation : public DebugInformation {
  public:
   static inline const std::string kNone = "None";
 
-  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void GetInformation() override;
+  void Refresh() override;
   // "None", or the impression's network, " : " and its instance.
   static std::string ShortForm(const std::optional<engine::AdImpression>& impression);
 

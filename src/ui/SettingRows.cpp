@@ -80,6 +80,14 @@ void SettingBase::AutoSave() {
   SettingManager::SaveSettings({key});
 }
 
+void SettingBase::Describe(SettingItemData& record, ListItemType type) const {
+  record.itemType = type;
+  record.key = key;
+  record.id = SettingManager::Key(key);
+  record.autoSave = autoSave;
+  record.resetSceneOnChanged = ResetSceneOnChange;
+}
+
 void SettingBase::InvokeOnSettingChange(SettingName name) {
   engine::Log::Error("Invoke setting change key = " + SettingManager::Key(name));
   OnSettingChanged.Invoke(name);
@@ -94,13 +102,9 @@ SettingSliderData& SliderSetting::SliderData() {
 
 void SliderSetting::CreateData() {
   sliderData = std::make_shared<SettingSliderData>();
-  sliderData->itemType = ListItemType::SettingSlider;
-  sliderData->key = key;
-  sliderData->id = SettingManager::Key(key);
+  Describe(*sliderData, ListItemType::SettingSlider);
   sliderData->isInt = isInt;
-  sliderData->autoSave = autoSave;
   sliderData->format = format;
-  sliderData->resetSceneOnChanged = ResetSceneOnChange;
   if (engine::Slider* s = slider.Get()) {
     sliderData->minValue = s->minValue();
     sliderData->maxValue = s->maxValue();
@@ -216,11 +220,7 @@ SettingToggleData& ToggleSetting::ToggleData() {
 
 void ToggleSetting::CreateData() {
   toggleData = std::make_shared<SettingToggleData>();
-  toggleData->itemType = ListItemType::SettingToggle;
-  toggleData->key = key;
-  toggleData->id = SettingManager::Key(key);
-  toggleData->autoSave = autoSave;
-  toggleData->resetSceneOnChanged = ResetSceneOnChange;
+  Describe(*toggleData, ListItemType::SettingToggle);
   toggleData->LoadSettingValue();
   data = toggleData;
 }
@@ -286,11 +286,7 @@ SettingDropdownData& DropdownSettings::DropdownData() {
 
 void DropdownSettings::CreateData() {
   dropdownData = std::make_shared<SettingDropdownData>();
-  dropdownData->itemType = ListItemType::SettingDropdown;
-  dropdownData->key = key;
-  dropdownData->id = SettingManager::Key(key);
-  dropdownData->autoSave = autoSave;
-  dropdownData->resetSceneOnChanged = ResetSceneOnChange;
+  Describe(*dropdownData, ListItemType::SettingDropdown);
   dropdownData->LoadSettingValue();
   data = dropdownData;
 }

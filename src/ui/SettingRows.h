@@ -79,6 +79,8 @@ class SettingBase : public SettingItem {
  protected:
   // Saves the record at once and announces the key, for auto-save rows.
   void AutoSave();
+  // Gives a new record of the row's kind this row's key and saving choices.
+  void Describe(SettingItemData& record, ListItemType type) const;
 
  private:
   engine::EventHandle resetHandle_ = 0;

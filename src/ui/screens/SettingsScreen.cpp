@@ -9,8 +9,6 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/routine/Routine.h"
-#include "engine/services/DeviceInfo.h"
-#include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -47,8 +45,6 @@ namespace {
 using SettingName = SettingManager::SettingName;
 constexpr const char* kSettingTitle = "setting_title";
 constexpr const char* kAboutTitle = "about_title";
-constexpr const char* kOpenAdDataKey = "OpenAdData";
-constexpr const char* kVariantNameKey = "variant_name";
 
 std::string ViewName(SettingsScreen::SettingView view) {
   switch (view) {
@@ -544,36 +540,6 @@ float SettingsScreen::GetCellViewSize(engine::RecyclingListView&, int dataIndex)
   return it == itemSize.end() ? 0.0f : it->second;
 }
 
-void SettingsScreen::ShowInformation(engine::GameObject* view, SettingName key) {
-  if (DebugInformation* panel = view ? view->GetComponent<DebugInformation>() : nullptr) {
-    // Read again on every showing: the impression or variant may have changed since.
-    panel->GetInformation();
-    if (key == SettingName::AdsImpressionData) {
-      panel->SetInformation(AdsInformation::ShortForm(AdsManager::ImpressionData.value()));
-    } else {
-      panel->SetInformation(panel->information);
-    }
-    return;
-  }
-  auto* value = view ? view->transform().Find("Value") : nullptr;
-  auto* text = value ? value->gameObject()->GetComponent<engine::Text>() : nullptr;
-  if (!text) return;
-  switch (key) {
-    case SettingName::DeviceId: text->SetText(engine::DeviceInfo::uniqueIdentifier()); break;
-    case SettingName::AdsImpressionData: {
-      const std::string data = engine::PlayerPrefs::GetString(kOpenAdDataKey);
-      text->SetText(data.empty() ? "None" : data);
-      break;
-    }
-    case SettingName::VariantName: {
-      const std::string variant = engine::PlayerPrefs::GetString(kVariantNameKey);
-      text->SetText(variant.empty() ? "No AB Test" : variant);
-      break;
-    }
-    default: break;
-  }
-}
-
 engine::RecyclingListViewCell* SettingsScreen::GetCellView(engine::RecyclingListView& list, int dataIndex, int) {
   const auto& records = advancedSettingsData.value();
   if (dataIndex < 0 || dataIndex >= static_cast<int>(records.size())) return nullptr;
@@ -601,7 +567,8 @@ engine::RecyclingListViewCell* SettingsScreen::GetCellView(engine::RecyclingList
       if (record->key == SettingName::DeviceId) view = deviceIdSetting.Get();
       if (!view) return nullptr;
       if (engine::RectTransform* listContent = list.content()) view->transform().SetParent(listContent, false);
-      ShowInformation(view, record->key);
+      // Read again on every showing: the impression or variant may have changed since.
+      if (auto* panel = view->GetComponent<DebugInformation>()) panel->Refresh();
       cell = view->GetComponent<engine::RecyclingListViewCell>();
       break;
     }

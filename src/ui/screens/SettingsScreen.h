@@ -172,7 +172,6 @@ class SettingsScreen : public engine::Component,
   void SetTitleKey(const std::string& key);
   void SetTitleLiteral(const std::string& text);
   void ReloadBasicRows();
-  void ShowInformation(engine::GameObject* view, SettingName key);
   // A wipe of every stored preference asks first, saying so; quit closes the game afterwards.
   void ConfirmWipe(const std::string& titleText, const std::string& message, std::function<void()> wipe, bool quit);
 
