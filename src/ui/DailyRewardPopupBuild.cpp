@@ -210,32 +210,19 @@ SpecialRewardUI* BuildSpecialCell(GameObject* parent) {
 }  // namespace
 
 DailyRewardPopup* BuildDailyRewardPopup(GameObject* parent) {
-  auto* root = kit::Stretched("DailyRewardPopup", parent)->gameObject();
-  // A sibling under the window, so that clicks on the window do not reach it.
-  auto* backgroundObject = kit::Stretched("Background", root)->gameObject();
-  backgroundObject->AddComponent<engine::Image>()->SetColor(kit::kDim);
-  auto* background = backgroundObject->AddComponent<PopupBackground>();
-  auto* window = kit::Rect("Window", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, kWindow)->gameObject();
-  auto* frame = window->AddComponent<engine::Image>();
-  frame->SetSprite(kit::Sprite("UI/Popup"));
-  frame->SetType(engine::Image::Type::Sliced);
-  auto* popup = root->AddComponent<DailyRewardPopup>();
+  const kit::PopupFrame frame = kit::Frame("DailyRewardPopup", parent, kWindow);
+  GameObject* window = frame.window;
+  auto* popup = frame.root->AddComponent<DailyRewardPopup>();
   popup->window = RefOf(window);
   engine::Ref<DailyRewardPopup> self(popup);
-  background->onClick = [self] {
+  frame.background->onClick = [self] {
     if (DailyRewardPopup* p = self.Get()) p->OnBackgroundClick();
   };
-
-  LocalizedText* title =
-      kit::Label("Title", window, {0, kWindow.y / 2 - 80}, {kWindow.x - 260, 110}, 76, engine::Color::White(), true);
-  title->Text()->SetOutlineColor(kit::kInk);
-  title->Text()->SetOutlineWidth(5.0f);
-  title->ChangeTranslationKey("daily_reward_title");
-  popup->title = RefOf(title);
-  kit::IconButton("ButtonClose", window, "UI/ButtonClose", {kWindow.x / 2 - 40, kWindow.y / 2 - 40}, {124, 124},
-                  [self] {
-                    if (DailyRewardPopup* p = self.Get()) p->OnCloseButtonClicked();
-                  });
+  frame.title->ChangeTranslationKey("daily_reward_title");
+  popup->title = RefOf(frame.title);
+  kit::CloseButton(frame, kWindow, [self] {
+    if (DailyRewardPopup* p = self.Get()) p->OnCloseButtonClicked();
+  });
 
   GameObject* clock = kit::Rect("TimeLeft", window, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 530}, {420, 64})->gameObject();
   Quiet(kit::Picture("Clock", clock, "UI/Icons/Calendar", {-150, 0}, {56, 56}));

@@ -33,59 +33,46 @@ namespace kit = popupkit;
 constexpr int kSortingOrder = 500;
 constexpr Vector2 kReference{1080, 1920};
 
-// The header band of the frame picture, in canvas units.
-constexpr float kHeader = 180.0f;
-// Where the title's middle sits below the frame's top edge.
-constexpr float kTitleFromTop = 80.0f;
 constexpr float kButtonHeight = 150.0f;
-constexpr int kTitleSize = 76;
 constexpr int kMessageSize = 46;
 
-struct Frame {
-  GameObject* root;
-  GameObject* window;
-  LocalizedText* title;
-};
+using Frame = kit::PopupFrame;
 
-// A hidden popup: a dimmed background that reports clicks and a framed window with its title in
-// the header.
+// A hidden popup in the kit's frame; a click on its dimmed background goes to the popup.
 template <class P>
-P* MakePopup(const std::string& name, GameObject* parent, Vector2 size, Frame& frame, bool withTitle = true) {
-  auto* root = kit::Stretched(name, parent)->gameObject();
-  // A sibling under the window, so that clicks on the window do not reach it.
-  auto* backgroundObject = kit::Stretched("Background", root)->gameObject();
-  backgroundObject->AddComponent<engine::Image>()->SetColor(kit::kDim);
-  auto* background = backgroundObject->AddComponent<PopupBackground>();
-  auto* window = kit::Rect("Window", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size)->gameObject();
-  // The window swallows clicks so that only the dimmed area around it counts as background.
-  auto* frameImage = window->AddComponent<engine::Image>();
-  frameImage->SetSprite(kit::Sprite("UI/Popup"));
-  frameImage->SetType(engine::Image::Type::Sliced);
-  P* popup = root->AddComponent<P>();
-  popup->window = engine::Ref<GameObject>(window);
+P* MakePopup(const std::string& name, GameObject* parent, Vector2 size, Frame& frame) {
+  frame = kit::Frame(name, parent, size);
+  P* popup = frame.root->AddComponent<P>();
+  popup->window = engine::Ref<GameObject>(frame.window);
   engine::Ref<P> self(popup);
-  background->onClick = [self] {
+  frame.background->onClick = [self] {
     if (P* p = self.Get()) p->OnBackgroundClick();
   };
-  frame.root = root;
-  frame.window = window;
-  frame.title = nullptr;
-  if (withTitle) {
-    frame.title = kit::Label("Title", window, {0, size.y / 2 - kTitleFromTop}, {size.x - 260, kHeader - 70}, kTitleSize,
-                             engine::Color::White(), true);
-    frame.title->Text()->SetOutlineColor(kit::kInk);
-    frame.title->Text()->SetOutlineWidth(5.0f);
-  }
+  return popup;
+}
+
+// The popup's titled frame, its title translated by the key.
+template <class P>
+P* MakeTitledPopup(const std::string& name, GameObject* parent, Vector2 size, Frame& frame,
+                   const std::string& titleKey) {
+  P* popup = MakePopup<P>(name, parent, size, frame);
+  frame.title->ChangeTranslationKey(titleKey);
+  popup->title = engine::Ref<LocalizedText>(frame.title);
   return popup;
 }
 
 template <class P, class Action>
 void AddCloseButton(P* popup, const Frame& frame, Vector2 windowSize, Action action) {
   engine::Ref<P> self(popup);
-  kit::IconButton("ButtonClose", frame.window, "UI/ButtonClose", {windowSize.x / 2 - 40, windowSize.y / 2 - 40},
-                  {124, 124}, [self, action] {
-                    if (P* p = self.Get()) (p->*action)();
-                  });
+  kit::CloseButton(frame, windowSize, [self, action] {
+    if (P* p = self.Get()) (p->*action)();
+  });
+}
+
+// The close button of the popups that close as the player asked.
+template <class P>
+void AddUserCloseButton(P* popup, const Frame& frame, Vector2 windowSize) {
+  AddCloseButton(popup, frame, windowSize, static_cast<void (Popup::*)()>(&Popup::UserClose));
 }
 
 LocalizedText* Message(GameObject* window, Vector2 windowSize, float y, float height) {
@@ -97,7 +84,7 @@ LocalizedText* Message(GameObject* window, Vector2 windowSize, float y, float he
 
 NoticePopup* BuildNotice(const std::string& name, GameObject* parent, bool confirm) {
   const Vector2 size{880, 700};
-  Frame frame{};
+  Frame frame;
   auto* popup = MakePopup<NoticePopup>(name, parent, size, frame);
   popup->title = engine::Ref<LocalizedText>(frame.title);
   popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, 40, 250));
@@ -142,7 +129,7 @@ engine::Image* Bar(GameObject* parent, Vector2 position, Vector2 size) {
 
 DownloadPopup* BuildDownload(GameObject* parent) {
   const Vector2 size{820, 640};
-  Frame frame{};
+  Frame frame;
   auto* popup = MakePopup<DownloadPopup>("DownloadPopup", parent, size, frame);
   // A download is not cancelled by the back key.
   popup->hideOnBackPress = false;
@@ -158,7 +145,7 @@ DownloadPopup* BuildDownload(GameObject* parent) {
 
 DownloadPopupGeneral* BuildDownloadGeneral(GameObject* parent) {
   const Vector2 size{820, 640};
-  Frame frame{};
+  Frame frame;
   auto* popup = MakePopup<DownloadPopupGeneral>("DownloadPopupGeneral", parent, size, frame);
   popup->hideOnBackPress = false;
   // The title gets the general download's own text component.
@@ -181,10 +168,8 @@ DownloadPopupGeneral* BuildDownloadGeneral(GameObject* parent) {
 
 NavigationPopup* BuildNavigation(GameObject* parent) {
   const Vector2 size{880, 800};
-  Frame frame{};
-  auto* popup = MakePopup<NavigationPopup>("NavigationPopup", parent, size, frame);
-  frame.title->ChangeTranslationKey("button_more_songs");
-  popup->title = engine::Ref<LocalizedText>(frame.title);
+  Frame frame;
+  auto* popup = MakeTitledPopup<NavigationPopup>("NavigationPopup", parent, size, frame, "button_more_songs");
   kit::Picture("Songs", frame.window, "UI/Icons/Songs", {0, 150}, {130, 130});
   popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, 10, 120));
   popup->tutorial = engine::Ref<LocalizedText>(
@@ -194,32 +179,25 @@ NavigationPopup* BuildNavigation(GameObject* parent) {
                    "button_more_songs", [self] {
                      if (NavigationPopup* p = self.Get()) p->OnClickButtonNavigate();
                    });
-  AddCloseButton(popup, frame, size, static_cast<void (Popup::*)()>(&Popup::UserClose));
+  AddUserCloseButton(popup, frame, size);
   return popup;
 }
 
 // A popup whose contents come later: its frame, title and close button.
-template <class P>
-P* BuildShell(const std::string& name, GameObject* parent, const std::string& titleKey) {
+Popup* BuildShell(const std::string& name, GameObject* parent, const std::string& titleKey) {
   const Vector2 size{880, 900};
-  Frame frame{};
-  auto* popup = MakePopup<P>(name, parent, size, frame);
+  Frame frame;
+  auto* popup = MakePopup<Popup>(name, parent, size, frame);
   frame.title->ChangeTranslationKey(titleKey);
-  if constexpr (requires(P * p) { p->title; }) popup->title = engine::Ref<LocalizedText>(frame.title);
-  if constexpr (requires(P * p) { p->message; }) {
-    popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, 0, 400));
-  }
-  AddCloseButton(popup, frame, size, static_cast<void (Popup::*)()>(&Popup::UserClose));
+  AddUserCloseButton(popup, frame, size);
   return popup;
 }
 
 // Five stars over the rate and skip buttons; all stars start lit.
 RatePopup* BuildRate(GameObject* parent) {
   const Vector2 size{900, 860};
-  Frame frame{};
-  auto* popup = MakePopup<RatePopup>("RatePopup", parent, size, frame);
-  frame.title->ChangeTranslationKey("rate_title");
-  popup->title = engine::Ref<LocalizedText>(frame.title);
+  Frame frame;
+  auto* popup = MakeTitledPopup<RatePopup>("RatePopup", parent, size, frame, "rate_title");
   LocalizedText* message = Message(frame.window, size, 190, 130);
   message->ChangeTranslationKey("rate_message");
   popup->message = engine::Ref<LocalizedText>(message);
@@ -260,17 +238,15 @@ RatePopup* BuildRate(GameObject* parent) {
                    [self] {
                      if (RatePopup* p = self.Get()) p->OnButtonRateClick();
                    });
-  AddCloseButton(popup, frame, size, static_cast<void (Popup::*)()>(&Popup::UserClose));
+  AddUserCloseButton(popup, frame, size);
   return popup;
 }
 
 // A line of text to send; the send button is usable once something is typed.
 FeebackPopup* BuildFeedback(GameObject* parent) {
   const Vector2 size{900, 820};
-  Frame frame{};
-  auto* popup = MakePopup<FeebackPopup>("FeebackPopup", parent, size, frame);
-  frame.title->ChangeTranslationKey("feedback_title");
-  popup->title = engine::Ref<LocalizedText>(frame.title);
+  Frame frame;
+  auto* popup = MakeTitledPopup<FeebackPopup>("FeebackPopup", parent, size, frame, "feedback_title");
   LocalizedText* message = Message(frame.window, size, 170, 160);
   message->ChangeTranslationKey("feedback_message");
   popup->message = engine::Ref<LocalizedText>(message);
@@ -300,7 +276,7 @@ FeebackPopup* BuildFeedback(GameObject* parent) {
                                             if (FeebackPopup* p = self.Get()) p->SendFeedback();
                                           });
   popup->btnSend = engine::Ref<engine::Button>(send);
-  AddCloseButton(popup, frame, size, static_cast<void (Popup::*)()>(&Popup::UserClose));
+  AddUserCloseButton(popup, frame, size);
   return popup;
 }
 
@@ -339,11 +315,9 @@ LoadingScreen* BuildLoadingScreen(GameObject* parent) {
 
 LoadingPopup* BuildLoadingPopup(GameObject* parent) {
   const Vector2 size{760, 520};
-  Frame frame{};
-  auto* popup = MakePopup<LoadingPopup>("LoadingPopup", parent, size, frame);
+  Frame frame;
+  auto* popup = MakeTitledPopup<LoadingPopup>("LoadingPopup", parent, size, frame, "loading");
   popup->hideOnBackPress = false;
-  frame.title->ChangeTranslationKey("loading");
-  popup->title = engine::Ref<LocalizedText>(frame.title);
   popup->message = engine::Ref<LocalizedText>(Message(frame.window, size, -30, 200));
   return popup;
 }
@@ -377,7 +351,7 @@ GameObject* BuildPopupManagerPrefab(GameObject* parent) {
   manager->ratePopup = engine::Ref<RatePopup>(BuildRate(root));
   manager->feebackPopup = engine::Ref<FeebackPopup>(BuildFeedback(root));
   manager->dailyRewardPopup = engine::Ref<DailyRewardPopup>(BuildDailyRewardPopup(root));
-  manager->tutorialEnding = engine::Ref<Popup>(BuildShell<Popup>("TutorialEnding", root, "message_complete_title"));
+  manager->tutorialEnding = engine::Ref<Popup>(BuildShell("TutorialEnding", root, "message_complete_title"));
   manager->navigationPopup = engine::Ref<NavigationPopup>(BuildNavigation(root));
   manager->loadingPopup = engine::Ref<LoadingPopup>(BuildLoadingPopup(root));
   manager->confirmPopup = engine::Ref<NoticePopup>(BuildNotice("ConfirmPopup", root, true));

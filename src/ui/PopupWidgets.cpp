@@ -8,6 +8,7 @@
 #include "engine/Shared.h"
 #include "engine/json/Json.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -17,6 +18,12 @@
 namespace {
 
 constexpr const char* kSpriteList = "Sprites/Sprites";
+
+// The header band of the frame picture, in canvas units.
+constexpr float kHeader = 180.0f;
+// Where the title's middle sits below the frame's top edge.
+constexpr float kTitleFromTop = 80.0f;
+constexpr int kTitleSize = 76;
 
 // The sprite list, read once per engine.
 struct SpriteListState {
@@ -73,6 +80,14 @@ engine::RectTransform* Rect(const std::string& name, engine::GameObject* parent,
 
 engine::RectTransform* Stretched(const std::string& name, engine::GameObject* parent) {
   return Rect(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+}
+
+engine::GameObject* CanvasUnless(engine::GameObject* parent, const std::string& canvasName, int sortingOrder) {
+  if (parent) return parent;
+  engine::GameObject* canvas = engine::GameObject::CreateWith<engine::RectTransform>(canvasName);
+  canvas->AddComponent<engine::Canvas>()->SetSortingOrder(sortingOrder);
+  canvas->AddComponent<engine::CanvasScaler>();
+  return canvas;
 }
 
 engine::RectTransform* Inset(const std::string& name, engine::GameObject* parent, engine::Vector2 anchorMin,
@@ -145,6 +160,30 @@ engine::Button* IconButton(const std::string& name, engine::GameObject* parent, 
   button->SetTargetGraphic(image);
   button->onClick.Add(std::move(onClick));
   return button;
+}
+
+PopupFrame Frame(const std::string& name, engine::GameObject* parent, engine::Vector2 size) {
+  PopupFrame frame;
+  frame.root = Stretched(name, parent)->gameObject();
+  // A sibling under the window, so that clicks on the window do not reach it.
+  engine::GameObject* backgroundObject = Stretched("Background", frame.root)->gameObject();
+  backgroundObject->AddComponent<engine::Image>()->SetColor(kDim);
+  frame.background = backgroundObject->AddComponent<PopupBackground>();
+  frame.window = Rect("Window", frame.root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size)->gameObject();
+  // The window swallows clicks so that only the dimmed area around it counts as background.
+  auto* frameImage = frame.window->AddComponent<engine::Image>();
+  frameImage->SetSprite(Sprite("UI/Popup"));
+  frameImage->SetType(engine::Image::Type::Sliced);
+  frame.title = Label("Title", frame.window, {0, size.y / 2 - kTitleFromTop}, {size.x - 260, kHeader - 70}, kTitleSize,
+                      engine::Color::White(), true);
+  frame.title->Text()->SetOutlineColor(kInk);
+  frame.title->Text()->SetOutlineWidth(5.0f);
+  return frame;
+}
+
+engine::Button* CloseButton(const PopupFrame& frame, engine::Vector2 size, std::function<void()> onClick) {
+  return IconButton("ButtonClose", frame.window, "UI/ButtonClose", {size.x / 2 - 40, size.y / 2 - 40}, {124, 124},
+                    std::move(onClick));
 }
 
 }  // namespace popupkit

@@ -15,6 +15,7 @@ class RectTransform;
 class Button;
 }  // namespace engine
 class LocalizedText;
+class PopupBackground;
 
 // The pieces the shared popups are drawn from: the UI kit's pictures (with the nine-slice borders
 // of the sprite list), translated labels and buttons.
@@ -31,6 +32,8 @@ engine::SpriteRegion Sprite(const std::string& path);
 engine::RectTransform* Rect(const std::string& name, engine::GameObject* parent, engine::Vector2 anchorMin,
                             engine::Vector2 anchorMax, engine::Vector2 position, engine::Vector2 size);
 engine::RectTransform* Stretched(const std::string& name, engine::GameObject* parent);
+// What a screen is built under: the parent given, or else a canvas of its own at that sorting order.
+engine::GameObject* CanvasUnless(engine::GameObject* parent, const std::string& canvasName, int sortingOrder);
 // A rect between two anchors, its edges moved in from them by the offsets.
 engine::RectTransform* Inset(const std::string& name, engine::GameObject* parent, engine::Vector2 anchorMin,
                              engine::Vector2 anchorMax, engine::Vector2 offsetMin, engine::Vector2 offsetMax);
@@ -48,6 +51,18 @@ engine::Button* LabelButton(const std::string& name, engine::GameObject* parent,
                             std::function<void()> onClick, LocalizedText** label = nullptr);
 engine::Button* IconButton(const std::string& name, engine::GameObject* parent, const std::string& sprite,
                            engine::Vector2 position, engine::Vector2 size, std::function<void()> onClick);
+
+// A popup's frame: a dimmed background that reports clicks and a framed window with its title in
+// the header. The popup's own component goes on the root.
+struct PopupFrame {
+  engine::GameObject* root = nullptr;
+  engine::GameObject* window = nullptr;
+  LocalizedText* title = nullptr;
+  PopupBackground* background = nullptr;
+};
+PopupFrame Frame(const std::string& name, engine::GameObject* parent, engine::Vector2 size);
+// The close button in the frame's top-right corner.
+engine::Button* CloseButton(const PopupFrame& frame, engine::Vector2 size, std::function<void()> onClick);
 
 }  // namespace popupkit
 

@@ -120,12 +120,7 @@ engine::GameObject* BuildArrow(const std::string& name, engine::GameObject* pare
 }  // namespace
 
 ShopScreen* ShopScreen::Build(engine::GameObject* canvasParent) {
-  engine::GameObject* parent = canvasParent;
-  if (!parent) {
-    parent = engine::GameObject::CreateWith<engine::RectTransform>("ShopScreenCanvas");
-    parent->AddComponent<engine::Canvas>()->SetSortingOrder(12);
-    parent->AddComponent<engine::CanvasScaler>();
-  }
+  engine::GameObject* parent = popupkit::CanvasUnless(canvasParent, "ShopScreenCanvas", 12);
   engine::RectTransform* rootRect = popupkit::Stretched("ShopScreen", parent);
   engine::GameObject* root = rootRect->gameObject();
   // Wired while inactive; the screen wakes with its parts in place.

@@ -90,12 +90,7 @@ SkinPanel* BuildPanel(engine::GameObject* parent, bool isLeft) {
 }  // namespace
 
 SkinSelectScreen* SkinSelectScreen::Build(engine::GameObject* canvasParent) {
-  engine::GameObject* parent = canvasParent;
-  if (!parent) {
-    parent = engine::GameObject::CreateWith<engine::RectTransform>("SkinSelectCanvas");
-    parent->AddComponent<engine::Canvas>()->SetSortingOrder(15);
-    parent->AddComponent<engine::CanvasScaler>();
-  }
+  engine::GameObject* parent = popupkit::CanvasUnless(canvasParent, "SkinSelectCanvas", 15);
   engine::GameObject* root = popupkit::Stretched("SkinSelectScreen", parent)->gameObject();
   root->SetActive(false);
   auto* screen = root->AddComponent<SkinSelectScreen>();

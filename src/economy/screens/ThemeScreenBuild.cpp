@@ -4,7 +4,6 @@
 #include "economy/screens/ShopItemPage.h"
 #include "economy/screens/ThemeScreen.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -46,12 +45,7 @@ engine::GameObject* Cover(const std::string& themeId, engine::GameObject* frame)
 }  // namespace
 
 ThemeScreen* ThemeScreen::Build(engine::GameObject* canvasParent) {
-  engine::GameObject* parent = canvasParent;
-  if (!parent) {
-    parent = engine::GameObject::CreateWith<engine::RectTransform>("ThemeScreenCanvas");
-    parent->AddComponent<engine::Canvas>()->SetSortingOrder(12);
-    parent->AddComponent<engine::CanvasScaler>();
-  }
+  engine::GameObject* parent = popupkit::CanvasUnless(canvasParent, "ThemeScreenCanvas", 12);
   engine::RectTransform* rootRect = popupkit::Stretched("ThemeScreen", parent);
   engine::GameObject* root = rootRect->gameObject();
   root->SetActive(false);

@@ -356,12 +356,7 @@ ButtonExtended* Button(engine::GameObject* parent, const std::string& name, cons
 }  // namespace
 
 NextSongScreen* NextSongScreen::Build(engine::GameObject* canvasParent) {
-  engine::GameObject* parent = canvasParent;
-  if (!parent) {
-    parent = engine::GameObject::CreateWith<engine::RectTransform>("NextSongCanvas");
-    parent->AddComponent<engine::Canvas>()->SetSortingOrder(20);
-    parent->AddComponent<engine::CanvasScaler>();
-  }
+  engine::GameObject* parent = popupkit::CanvasUnless(canvasParent, "NextSongCanvas", 20);
   engine::GameObject* root = popupkit::Stretched("NextSongScreen", parent)->gameObject();
   root->SetActive(false);
   auto* screen = root->AddComponent<NextSongScreen>();

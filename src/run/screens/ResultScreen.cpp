@@ -719,12 +719,7 @@ class ResultCover : public PopupBackground {};
 }  // namespace
 
 ResultScreen* ResultScreen::Build(engine::GameObject* canvasParent) {
-  engine::GameObject* parent = canvasParent;
-  if (!parent) {
-    parent = engine::GameObject::CreateWith<engine::RectTransform>("ResultCanvas");
-    parent->AddComponent<engine::Canvas>()->SetSortingOrder(20);
-    parent->AddComponent<engine::CanvasScaler>();
-  }
+  engine::GameObject* parent = popupkit::CanvasUnless(canvasParent, "ResultCanvas", 20);
   // Built inactive: the guard and the screen wake once every part is in place.
   engine::RectTransform* rootRect = popupkit::Stretched("ResultScreen", parent);
   engine::GameObject* root = rootRect->gameObject();

@@ -63,12 +63,7 @@ engine::GameObject* BuildRow(engine::GameObject* parent, float height) {
 }  // namespace
 
 FileBrowser* FileBrowser::Build(engine::GameObject* canvasParent) {
-  engine::GameObject* parent = canvasParent;
-  if (!parent) {
-    parent = engine::GameObject::CreateWith<engine::RectTransform>("FileBrowserCanvas");
-    parent->AddComponent<engine::Canvas>()->SetSortingOrder(13);
-    parent->AddComponent<engine::CanvasScaler>();
-  }
+  engine::GameObject* parent = popupkit::CanvasUnless(canvasParent, "FileBrowserCanvas", 13);
   engine::RectTransform* rootRect = popupkit::Stretched("FileBrowser", parent);
   engine::GameObject* root = rootRect->gameObject();
   root->SetActive(false);

@@ -65,12 +65,7 @@ engine::GameObject* ListRow(SongItemView* row) {
 }  // namespace
 
 SongScreen* SongScreen::Build(engine::GameObject* canvasParent) {
-  engine::GameObject* parent = canvasParent;
-  if (!parent) {
-    parent = engine::GameObject::CreateWith<engine::RectTransform>("SongScreenCanvas");
-    parent->AddComponent<engine::Canvas>()->SetSortingOrder(12);
-    parent->AddComponent<engine::CanvasScaler>();
-  }
+  engine::GameObject* parent = popupkit::CanvasUnless(canvasParent, "SongScreenCanvas", 12);
   engine::RectTransform* rootRect = popupkit::Stretched("SongScreen", parent);
   engine::GameObject* root = rootRect->gameObject();
   root->SetActive(false);

@@ -96,12 +96,7 @@ engine::RectTransform* Template(SettingItem* row) {
 }  // namespace
 
 SettingsScreen* SettingsScreen::Build(engine::GameObject* canvasParent) {
-  engine::GameObject* parent = canvasParent;
-  if (!parent) {
-    parent = engine::GameObject::CreateWith<engine::RectTransform>("SettingsScreenCanvas");
-    parent->AddComponent<engine::Canvas>()->SetSortingOrder(12);
-    parent->AddComponent<engine::CanvasScaler>();
-  }
+  engine::GameObject* parent = popupkit::CanvasUnless(canvasParent, "SettingsScreenCanvas", 12);
   engine::RectTransform* rootRect = popupkit::Stretched("SettingsScreen", parent);
   engine::GameObject* root = rootRect->gameObject();
   root->SetActive(false);
