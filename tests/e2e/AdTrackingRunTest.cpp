@@ -6,8 +6,6 @@
 
 #include "support/Executable.h"
 
-using testsupport::RunExecutable;
-
 namespace {
 
 // The analytics service's lines of one run: one JSON object per event.
@@ -27,12 +25,8 @@ std::vector<nlohmann::json> Events(const std::string& file) {
 // life reaches the analytics service with the connection, the mediation and its running count.
 TEST(AdTrackingRun, TheInterstitialRequestsOfALaunchReachAnalyticsWithTheirAdParameters) {
   TempFolder dir;
-  std::ofstream(dir / "preferences.json")
-      << R"({"int": {"Tutorial_Songs": 1, "Tutorial_Skins": 1, "Tutorial_Theme": 1, "TutorialPassed": 1,)"
-      << R"( "eventCount.song_result": 3}})";
-  const std::string report = dir / "report.json";
-  auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--seconds", "8", "--data-dir", dir.path(), "--report",
-                                            report, "--log-level", "error"});
+  testsupport::WritePreferences(dir.path(), testsupport::PlayerPastTutorials());
+  const testsupport::HeadlessRun run = testsupport::RunHeadless(DRAVONQUIL_EXE, dir.path(), 8, {});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::vector<nlohmann::json> events = Events(dir / "analytics.jsonl");
   int requests = 0;

@@ -67,16 +67,13 @@ namespace {
 TEST(AnalyticsRun, AFailedServiceCheckSendsNothing) {
   TempFolder dir;
   std::ofstream(dir / "preferences.json") << R"({"string": {"StandInAnalytics.status": "UnavailableMissing"}})";
-  const std::string report = dir / "report.json";
-  auto run = RunExecutable(DRAVONQUIL_EXE, {"--headless", "--seconds", "8", "--data-dir", dir.path(), "--report",
-                                            report, "--log-level", "error"});
+  const testsupport::HeadlessRun run = testsupport::RunHeadless(DRAVONQUIL_EXE, dir.path(), 8, {});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Could not resolve all Firebase dependencies, error: UnavailableMissing"),
             std::string::npos)
       << run.output;
-  auto json = testsupport::ReadJsonFile(report);
-  ASSERT_TRUE(json) << run.output;
-  EXPECT_EQ((*json)["analytics"], nlohmann::json::object()) << json->dump();
+  ASSERT_TRUE(run.report.is_object()) << run.output;
+  EXPECT_EQ(run.report["analytics"], nlohmann::json::object()) << run.report.dump();
   EXPECT_TRUE(CountLines(dir / "analytics.jsonl", nullptr).empty());
 }
 

@@ -9,15 +9,13 @@
 #include "support/Executable.h"
 #include "support/Screenshot.h"
 
-using testsupport::RunExecutable;
+using testsupport::HeadlessRun;
 
 namespace {
 
-constexpr const char* kPlayer = R"("Tutorial_Songs": 1, "Tutorial_Skins": 1, "Tutorial_Theme": 1, "TutorialPassed": 1,)"
-                                R"( "eventCount.song_result": 3)";
 // The bundle's cat, food and theme, owned, so the report lists them when the shop knows them.
-constexpr const char* kOwnsBundledItems =
-    R"(, "itemUnlocked.Encore_Cat": 1, "itemUnlocked.Encore_Cookie": 1, "itemUnlocked.Encore_Spring": 1)";
+const nlohmann::json kOwnsBundledItems = {
+    {"itemUnlocked.Encore_Cat", 1}, {"itemUnlocked.Encore_Cookie", 1}, {"itemUnlocked.Encore_Spring", 1}};
 
 const std::string kBundles = DRAVONQUIL_SOURCE_DIR "/assets/StreamingAssets/AssetBundles/StandaloneLinux64";
 
@@ -34,25 +32,13 @@ std::string ShippedHash(const std::string& name) {
   return {};
 }
 
-struct Launch {
-  testsupport::ExeResult run;
-  nlohmann::json report;
-};
-
-Launch Play(const std::string& dataDir, double seconds, const std::vector<std::string>& extra) {
-  const std::string report = dataDir + "/report.json";
-  std::vector<std::string> args = {"--headless", "--seconds", std::to_string(seconds), "--data-dir", dataDir,
-                                   "--report",   report,      "--log-level",           "warning"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  Launch out;
-  out.run = RunExecutable(DRAVONQUIL_EXE, args);
-  EXPECT_EQ(out.run.exitCode, 0) << out.run.output;
-  if (auto json = testsupport::ReadJsonFile(report)) out.report = *json;
-  return out;
+HeadlessRun Play(const TempFolder& dir, double seconds, const std::vector<std::string>& extra) {
+  return testsupport::RunHeadless(DRAVONQUIL_EXE, dir.path(), seconds, extra, "warning");
 }
 
-void WritePlayer(const TempFolder& dir, const std::string& extraInts) {
-  std::ofstream(dir / "preferences.json") << R"({"int": {)" << kPlayer << extraInts << "}}";
+// A player past the tutorials with three results.
+void WritePlayer(const TempFolder& dir, const nlohmann::json& extraInts) {
+  testsupport::WritePreferences(dir.path(), testsupport::PlayerPastTutorials(extraInts));
 }
 
 // The night sky at the top of the event splash, and the default splash's sunny one.
@@ -63,11 +49,11 @@ const testsupport::Rgb kNight{43, 45, 110};
 TEST(ContentBundlesRun, TheBuiltInBundleBringsSongsACatAFoodAndATheme) {
   TempFolder dir;
   WritePlayer(dir, kOwnsBundledItems);
-  const Launch launch = Play(dir.path(), 6, {"--deeplink", "Song_list"});
-  EXPECT_NE(launch.run.output.find(
-                "Load asset bundle from file:StreamingAssets/AssetBundles/StandaloneLinux64/gamecontents_"),
-            std::string::npos)
-      << launch.run.output;
+  const HeadlessRun launch = Play(dir, 6, {"--deeplink", "Song_list"});
+  EXPECT_NE(
+      launch.output.find("Load asset bundle from file:StreamingAssets/AssetBundles/StandaloneLinux64/gamecontents_"),
+      std::string::npos)
+      << launch.output;
   const nlohmann::json& report = launch.report;
   for (const char* song : {"MoonlitPaws_Encore", "StarlitNap_Encore"}) {
     SCOPED_TRACE(song);
@@ -86,7 +72,7 @@ TEST(ContentBundlesRun, AnnouncedSplashIsCachedAndShownFromTheNextLaunch) {
   const std::string hash = ShippedHash("splash");
   ASSERT_EQ(hash.size(), 32u);
   TempFolder dir;
-  WritePlayer(dir, "");
+  WritePlayer(dir, {});
   const std::string config = dir / "remote.json";
   const nlohmann::json splash = {{"assets",
                                   {{{"platform", "StandaloneLinux64"},
@@ -102,17 +88,17 @@ TEST(ContentBundlesRun, AnnouncedSplashIsCachedAndShownFromTheNextLaunch) {
   // The first launch learns of the splash only once remote configuration is ready: too late for
   // its own splash, so it keeps the record for the next one.
   const std::string firstShot = dir / "first.png";
-  const Launch first = Play(dir.path(), 4, {"--remote-config", config, "--screenshot", firstShot + "@30"});
-  EXPECT_NE(first.run.output.find("No update splash"), std::string::npos) << first.run.output;
+  const HeadlessRun first = Play(dir, 4, {"--remote-config", config, "--screenshot", firstShot + "@30"});
+  EXPECT_NE(first.output.find("No update splash"), std::string::npos) << first.output;
   EXPECT_TRUE(std::filesystem::exists(dir / "updatedAssetInfo.json"));
   testsupport::Shot before(firstShot);
   ASSERT_TRUE(before.surface);
   EXPECT_FALSE(testsupport::Shot::Near(before.At(540, 40), kNight, 30));
 
   const std::string secondShot = dir / "second.png";
-  const Launch second = Play(dir.path(), 5, {"--remote-config", config, "--screenshot", secondShot + "@30"});
-  EXPECT_NE(second.run.output.find("Load cached asset info:"), std::string::npos) << second.run.output;
-  EXPECT_NE(second.run.output.find("Update splash screen"), std::string::npos) << second.run.output;
+  const HeadlessRun second = Play(dir, 5, {"--remote-config", config, "--screenshot", secondShot + "@30"});
+  EXPECT_NE(second.output.find("Load cached asset info:"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("Update splash screen"), std::string::npos) << second.output;
   testsupport::Shot after(secondShot);
   ASSERT_TRUE(after.surface);
   EXPECT_TRUE(testsupport::Shot::Near(after.At(540, 40), kNight, 30));

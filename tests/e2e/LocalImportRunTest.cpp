@@ -2,20 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/Executable.h"
 
-using testsupport::RunExecutable;
+using testsupport::HeadlessRun;
 
 namespace {
-
-// A tester past the tutorials, in admin mode (the local tab shows), today's daily reward taken.
-constexpr const char* kTester = R"("Tutorial_Songs": 1, "Tutorial_Skins": 1, "Tutorial_Theme": 1, "TutorialPassed": 1,)"
-                                R"( "eventCount.song_result": 3, "AdminMode": 1,)"
-                                R"( "dailyReward.progress": 1, "dailyReward.ClaimedRewardDay1": 1)";
 
 // Pixels on the 1080x1920 screen: the song list's category bar (swiped to its end, where the local
 // tab is) and its first row, the import entry; the browser's first and second rows.
@@ -25,12 +19,6 @@ const std::string kImportRow = "540,538";
 const std::string kBrowserRow1 = "540,366";
 const std::string kBrowserRow2 = "540,538";
 
-struct Played {
-  nlohmann::json report;
-  nlohmann::json prefs;
-  std::string output;
-};
-
 bool Has(const nlohmann::json& list, const std::string& name) {
   return list.is_array() && std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -39,21 +27,16 @@ bool Shown(const nlohmann::json& screens, const std::string& name) {
   return std::any_of(screens.begin(), screens.end(), [&](const nlohmann::json& s) { return s["screen"] == name; });
 }
 
-Played Play(const TempFolder& dir, const std::string& extraInts, const std::string& texts,
-            const std::vector<std::string>& args) {
-  std::ofstream(dir / "preferences.json") << R"({"int": {)" << kTester << extraInts
-                                          << R"(}, "string": {"dailyReward.nextUnlock": "12/31/9999")" << texts << "}}";
-  std::vector<std::string> all = {"--headless",        "--seconds",  "8",         "--data-dir",  dir.path(), "--report",
-                                  dir / "report.json", "--deeplink", "Song_list", "--log-level", "error"};
-  all.insert(all.end(), args.begin(), args.end());
-  auto run = RunExecutable(DRAVONQUIL_EXE, all);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  Played out;
-  out.output = run.output;
-  if (auto json = testsupport::ReadJsonFile(dir / "report.json")) out.report = *json;
-  if (auto json = testsupport::ReadJsonFile(dir / "preferences.json")) out.prefs = *json;
-  EXPECT_TRUE(out.report.is_object() && out.prefs.is_object()) << run.output;
-  return out;
+// A tester past the tutorials, in admin mode (the local tab shows), today's daily reward taken,
+// with `ints` and `texts` added; the launch opens the song list.
+HeadlessRun Play(const TempFolder& dir, const nlohmann::json& ints, const nlohmann::json& texts,
+                 std::vector<std::string> args) {
+  nlohmann::json prefs = testsupport::WithDailyRewardTaken(testsupport::PlayerPastTutorials(ints));
+  prefs["int"]["AdminMode"] = 1;
+  for (const auto& [key, value] : texts.items()) prefs["string"][key] = value;
+  testsupport::WritePreferences(dir.path(), prefs);
+  args.insert(args.begin(), {"--deeplink", "Song_list"});
+  return testsupport::RunHeadless(DRAVONQUIL_EXE, dir.path(), 8, args);
 }
 
 // A chart and its MP3 in a folder of their own, as a player keeps them.
@@ -71,9 +54,9 @@ std::string MakeSongFolder(const TempFolder& dir) {
 TEST(LocalImportRun, ThePickedChartAndMp3AreListedAsAnImportedSong) {
   TempFolder dir;
   const std::string music = MakeSongFolder(dir);
-  const Played run = Play(dir, "", "",
-                          {"--pick-files", music + "/a.mid," + music + "/a.mp3", "--swipe", kTabsSwipe, "--tap",
-                           kLocalTab + "@4.2", "--tap", kImportRow + "@5"});
+  const HeadlessRun run = Play(dir, {}, {},
+                               {"--pick-files", music + "/a.mid," + music + "/a.mp3", "--swipe", kTabsSwipe, "--tap",
+                                kLocalTab + "@4.2", "--tap", kImportRow + "@5"});
   EXPECT_TRUE(Has(run.report["localSongs"], "a_imported")) << run.report.dump();
   const auto& rows = run.report["songListRows"];
   ASSERT_TRUE(rows.is_array() && rows.size() >= 2u) << run.report.dump();
@@ -85,8 +68,8 @@ TEST(LocalImportRun, ThePickedChartAndMp3AreListedAsAnImportedSong) {
 // Without a file given the desktop has no picker: nothing is imported and the list stays.
 TEST(LocalImportRun, WithNoFileGivenThePickerCancelsAndNothingIsImported) {
   TempFolder dir;
-  const Played run =
-      Play(dir, "", "", {"--swipe", kTabsSwipe, "--tap", kLocalTab + "@4.2", "--tap", kImportRow + "@5"});
+  const HeadlessRun run =
+      Play(dir, {}, {}, {"--swipe", kTabsSwipe, "--tap", kLocalTab + "@4.2", "--tap", kImportRow + "@5"});
   EXPECT_TRUE(run.report["localSongs"].empty()) << run.report.dump();
   EXPECT_EQ(run.report["songListRows"], nlohmann::json::array({"ImportSong"}));
 }
@@ -96,9 +79,9 @@ TEST(LocalImportRun, WithNoFileGivenThePickerCancelsAndNothingIsImported) {
 TEST(LocalImportRun, TheInGameBrowserOpensTheFolderAndImportsTheTappedSong) {
   TempFolder dir;
   const std::string music = MakeSongFolder(dir);
-  const Played run = Play(dir, R"(, "NativeFileBrowser": 0)", R"(, "StandInStorage.paths": ")" + music + "\"",
-                          {"--swipe", kTabsSwipe, "--tap", kLocalTab + "@4.2", "--tap", kImportRow + "@5", "--tap",
-                           kBrowserRow1 + "@5.8", "--tap", kBrowserRow2 + "@6.6"});
+  const HeadlessRun run = Play(dir, {{"NativeFileBrowser", 0}}, {{"StandInStorage.paths", music}},
+                               {"--swipe", kTabsSwipe, "--tap", kLocalTab + "@4.2", "--tap", kImportRow + "@5", "--tap",
+                                kBrowserRow1 + "@5.8", "--tap", kBrowserRow2 + "@6.6"});
   EXPECT_TRUE(Shown(run.report["screens"], "FileBrowser")) << run.report["screens"].dump();
   EXPECT_TRUE(Has(run.report["localSongs"], "a_imported")) << run.report.dump();
   EXPECT_TRUE(Has(run.report["songListRows"], "a_imported")) << run.report.dump();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,7 @@ using testsupport::Shot;
 // A player past the tutorials, so no spotlight covers the home menu. The new-songs popup of the
 // first launch opens within the first seconds, after the other first-launch popups; taps on its close button
 // at a few moments end it (the spot is empty on the home menu).
-constexpr const char* kPlayer = R"({"int": {"Tutorial_Songs": 1, "Tutorial_Skins": 1, "Tutorial_Theme": 1,)"
-                                R"( "TutorialPassed": 1, "eventCount.song_result": 3, "currency.Coin": 1000}})";
+const nlohmann::json kPlayer = testsupport::PlayerPastTutorials({{"currency.Coin", 1000}});
 
 constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
 // The guide's line on its pill, on the cupboard below the cats (1080x1920 pixels).
@@ -38,22 +36,17 @@ struct Seen {
 
 Seen Launch(double seconds, int frame, const std::vector<std::string>& extra) {
   TempFolder dir;
-  std::ofstream(dir / "preferences.json") << kPlayer;
-  const std::string report = dir / "report.json";
+  testsupport::WritePreferences(dir.path(), kPlayer);
   const std::string shot = dir / "guide.png";
-  std::vector<std::string> args = {"--headless",  "--seconds",    std::to_string(seconds),
-                                   "--data-dir",  dir.path(),     "--report",
-                                   report,        "--screenshot", shot + "@" + std::to_string(frame),
-                                   "--log-level", "error"};
+  std::vector<std::string> args = {"--screenshot", shot + "@" + std::to_string(frame)};
   for (const char* at : {"3.5", "4.5", "5.5", "6.5"}) {
     args.push_back("--tap");
     args.push_back(std::string("990,281@") + at);
   }
   args.insert(args.end(), extra.begin(), extra.end());
-  const auto exe = testsupport::RunExecutable(DRAVONQUIL_EXE, args);
-  EXPECT_EQ(exe.exitCode, 0) << exe.output;
+  const testsupport::HeadlessRun run = testsupport::RunHeadless(DRAVONQUIL_EXE, dir.path(), seconds, args);
   Seen out;
-  if (auto json = testsupport::ReadJsonFile(report)) out.report = *json;
+  out.report = run.report;
   Shot picture(shot);
   EXPECT_NE(picture.surface, nullptr) << IMG_GetError();
   if (!picture.surface) return out;

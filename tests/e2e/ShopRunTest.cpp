@@ -1,29 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/Executable.h"
 
-using testsupport::RunExecutable;
-
 namespace {
 
-// A player past the tutorials with three results, so the shop, skin and theme buttons are all on
-// the home menu.
-constexpr const char* kPlayer = R"("Tutorial_Songs": 1, "Tutorial_Skins": 1, "Tutorial_Theme": 1, "TutorialPassed": 1,)"
-                                R"( "eventCount.song_result": 3)";
-constexpr const char* kRich = R"(, "currency.Coin": 1000)";
-// Today's daily reward already taken, so no daily popup stands between home and the shop.
-constexpr const char* kDailyTakenInts = R"(, "dailyReward.progress": 1, "dailyReward.ClaimedRewardDay1": 1)";
-constexpr const char* kDailyTakenTexts = R"("string": {"dailyReward.nextUnlock": "12/31/9999"})";
+using testsupport::HeadlessRun;
 
-struct Played {
-  nlohmann::json report;
-  nlohmann::json prefs;
-};
+const nlohmann::json kRich = {{"currency.Coin", 1000}};
 
 std::vector<std::string> Names(const nlohmann::json& list, const char* key) {
   std::vector<std::string> out;
@@ -35,22 +22,15 @@ bool Has(const nlohmann::json& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-// One headless launch on a fresh folder, touched at the given moments (pixels on 1080x1920).
-Played Play(const std::string& extraInts, double seconds, const std::vector<std::string>& args) {
+// One headless launch on a fresh folder of a player past the tutorials with three results, so the
+// shop, skin and theme buttons are all on the home menu, and with today's daily reward already taken,
+// so no daily popup stands between home and the shop. Touched at the given moments (pixels on
+// 1080x1920).
+HeadlessRun Play(const nlohmann::json& extraInts, double seconds, const std::vector<std::string>& args) {
   TempFolder dir;
-  std::ofstream(dir / "preferences.json")
-      << R"({"int": {)" << kPlayer << extraInts << kDailyTakenInts << "}, " << kDailyTakenTexts << "}";
-  const std::string report = dir / "report.json";
-  std::vector<std::string> all = {"--headless", "--seconds", std::to_string(seconds), "--data-dir", dir.path(),
-                                  "--report",   report,      "--log-level",           "error"};
-  all.insert(all.end(), args.begin(), args.end());
-  auto run = RunExecutable(DRAVONQUIL_EXE, all);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  Played out;
-  if (auto json = testsupport::ReadJsonFile(report)) out.report = *json;
-  if (auto json = testsupport::ReadJsonFile(dir / "preferences.json")) out.prefs = *json;
-  EXPECT_TRUE(out.report.is_object() && out.prefs.is_object()) << run.output;
-  return out;
+  testsupport::WritePreferences(dir.path(),
+                                testsupport::WithDailyRewardTaken(testsupport::PlayerPastTutorials(extraInts)));
+  return testsupport::RunHeadless(DRAVONQUIL_EXE, dir.path(), seconds, args);
 }
 
 // Closes the new-songs popup the home menu shows on the first launch.
@@ -64,9 +44,9 @@ std::vector<std::string> Then(std::vector<std::string> first, const std::vector<
 TEST(ShopRun, CoinsBuyACatThatIsWornAtOnceAndAFoodThatIsChosenAtOnce) {
   // The shop link opens the characters page; the yellow cat's coin button, the foods tab, the
   // candy's coin button, then close.
-  const Played run = Play(kRich, 9,
-                          {"--deeplink", "Shop_Cat", "--tap", "908,1398@4", "--tap", "761,936@5", "--tap", "709,1398@6",
-                           "--tap", "1000,59@7.5"});
+  const HeadlessRun run = Play(kRich, 9,
+                               {"--deeplink", "Shop_Cat", "--tap", "908,1398@4", "--tap", "761,936@5", "--tap",
+                                "709,1398@6", "--tap", "1000,59@7.5"});
   const auto& looks = run.report["looks"];
   EXPECT_EQ(looks["leftCat"], "Yellow_Cat") << run.report.dump();
   EXPECT_EQ(looks["food"], "Candy");
@@ -90,7 +70,7 @@ TEST(ShopRun, CoinsBuyACatThatIsWornAtOnceAndAFoodThatIsChosenAtOnce) {
 }
 
 TEST(ShopRun, WithoutEnoughCoinsNothingIsBoughtAndTheCoinsStay) {
-  const Played run = Play(R"(, "currency.Coin": 50)", 7, {"--deeplink", "Shop_Cat", "--tap", "908,1398@4"});
+  const HeadlessRun run = Play({{"currency.Coin", 50}}, 7, {"--deeplink", "Shop_Cat", "--tap", "908,1398@4"});
   const auto& looks = run.report["looks"];
   EXPECT_NE(looks["leftCat"], "Yellow_Cat") << run.report.dump();
   EXPECT_FALSE(Has(looks["owned"]["cats"], "Yellow_Cat"));
@@ -100,7 +80,7 @@ TEST(ShopRun, WithoutEnoughCoinsNothingIsBoughtAndTheCoinsStay) {
 
 TEST(ShopRun, TheThemeScreenPreviewsALockedRoomAndLeavesTheRoomInUse) {
   // Themes button, then the snowy room's cell, then back.
-  const Played run =
+  const HeadlessRun run =
       Play(kRich, 8, Then(kHome, {"--tap", "124,910@4.5", "--tap", "829,1121@5.5", "--tap", "98,96@6.5"}));
   const auto states = Names(run.report["stateTimes"], "state");
   ASSERT_TRUE(std::find(states.begin(), states.end(), "Theme") != states.end()) << run.report.dump();
@@ -113,8 +93,8 @@ TEST(ShopRun, TheThemeScreenPreviewsALockedRoomAndLeavesTheRoomInUse) {
 
 TEST(ShopRun, TheSkinScreenDressesOneSideFromTheOwnedCatsAndStoresIt) {
   // Skins button, the yellow cat on the left panel, then OK.
-  const Played run = Play(R"(, "currency.Coin": 1000, "itemUnlocked.Yellow_Cat": 1)", 8,
-                          Then(kHome, {"--tap", "955,666@4.5", "--tap", "173,916@5.5", "--tap", "455,1573@6.2"}));
+  const HeadlessRun run = Play({{"currency.Coin", 1000}, {"itemUnlocked.Yellow_Cat", 1}}, 8,
+                               Then(kHome, {"--tap", "955,666@4.5", "--tap", "173,916@5.5", "--tap", "455,1573@6.2"}));
   const auto& looks = run.report["looks"];
   EXPECT_EQ(looks["leftCat"], "Yellow_Cat") << run.report.dump();
   EXPECT_EQ(looks["rightCat"], "White_Cat");

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +53,45 @@ std::optional<nlohmann::json> ReadJsonFile(const std::string& path) {
   auto parsed = nlohmann::json::parse(in, nullptr, false);
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;
+}
+
+HeadlessRun RunHeadless(const std::string& exe, const std::string& dataDir, double seconds,
+                        const std::vector<std::string>& args, const std::string& logLevel) {
+  const std::string report = dataDir + "/report.json";
+  std::vector<std::string> all = {"--headless", "--seconds", std::to_string(seconds), "--data-dir", dataDir,
+                                  "--report",   report,      "--log-level",           logLevel};
+  all.insert(all.end(), args.begin(), args.end());
+  ExeResult run = RunExecutable(exe, all);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  HeadlessRun out;
+  out.exitCode = run.exitCode;
+  out.output = std::move(run.output);
+  if (auto json = ReadJsonFile(report)) out.report = *json;
+  if (auto json = ReadJsonFile(dataDir + "/preferences.json")) out.prefs = *json;
+  EXPECT_TRUE(out.report.is_object() && out.prefs.is_object()) << out.output;
+  return out;
+}
+
+nlohmann::json PlayerPastTutorials(const nlohmann::json& ints) {
+  nlohmann::json prefs = {{"int",
+                           {{"Tutorial_Songs", 1},
+                            {"Tutorial_Skins", 1},
+                            {"Tutorial_Theme", 1},
+                            {"TutorialPassed", 1},
+                            {"eventCount.song_result", 3}}}};
+  for (const auto& [key, value] : ints.items()) prefs["int"][key] = value;
+  return prefs;
+}
+
+nlohmann::json WithDailyRewardTaken(nlohmann::json prefs) {
+  prefs["int"]["dailyReward.progress"] = 1;
+  prefs["int"]["dailyReward.ClaimedRewardDay1"] = 1;
+  prefs["string"]["dailyReward.nextUnlock"] = "12/31/9999";
+  return prefs;
+}
+
+void WritePreferences(const std::string& dataDir, const nlohmann::json& prefs) {
+  std::ofstream(dataDir + "/preferences.json") << prefs.dump();
 }
 
 }  // namespace testsupport
