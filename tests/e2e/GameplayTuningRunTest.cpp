@@ -41,6 +41,14 @@ TEST(GameplayTuningRun, ATesterTunesFromTheHomeMenuAndSavingReloadsTheScene) {
   EXPECT_GE(Count(run.report["states"], "Home"), 2) << run.report.dump();
 }
 
+// The last row's drop-down lists the rooms above itself (no room below it) and logs the choice.
+TEST(GameplayTuningRun, TheArtThemeRowLogsTheChosenRoom) {
+  const HeadlessRun run = Play(kTester, 8,
+                               {"--tap", "990,281@3.5", "--tap", "540,110@4.5", "--swipe", "540,1500,540,900@5",
+                                "--tap", "738,1637@6", "--tap", "593,1348@6.5"});
+  EXPECT_NE(run.output.find("Dropdown value:  3"), std::string::npos) << run.output;
+}
+
 TEST(GameplayTuningRun, WithoutAdminModeTheHomeMenuHasNoTuningButton) {
   const HeadlessRun run = Play(nlohmann::json::object(), 9, kTuneAndSave);
   EXPECT_FALSE(run.prefs["int"].contains("ScaleCollider")) << run.prefs.dump();

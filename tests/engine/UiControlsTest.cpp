@@ -171,6 +171,22 @@ TEST(UiControls, DropdownOpensItsListAndPicksAnOption) {
   EXPECT_EQ(raised, 2);
 }
 
+TEST(UiControls, DropdownWithNoRoomBelowOpensUpwards) {
+  platform::HeadlessHost host;
+  auto* canvas = uitest::MakeCanvas();
+  auto* box = uitest::MakeImage("dropdown", canvas->gameObject(), {0, 0}, {0, 0}, {540, 150}, {400, 100});
+  auto* dropdown = box->gameObject()->AddComponent<engine::Dropdown>();
+  dropdown->AddOptions({"Easy", "Normal", "Hard"});
+  host.Tap({540, 150});
+  ASSERT_TRUE(dropdown->IsExpanded());
+  // The list stands on the box's top edge (200), first item on top: the third is centred 50 above it.
+  host.Tap({540, 250});
+  EXPECT_EQ(dropdown->value(), 2);
+  host.Tap({540, 150});
+  host.Tap({540, 450});
+  EXPECT_EQ(dropdown->value(), 0);
+}
+
 TEST(UiControls, InputFieldTakesKeysUpToItsLimit) {
   platform::HeadlessHost host;
   auto* canvas = uitest::MakeCanvas();

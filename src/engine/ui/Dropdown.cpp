@@ -109,9 +109,18 @@ void Dropdown::Show() {
   float height = std::min(maxListHeight, itemHeight * count);
   RectTransform* list = NewRect("Dropdown List", rootGo);
   list->SetAnchors({0, 0}, {0, 0});
-  list->SetPivot({0, 1});
   list->SetSizeDelta({bottomRight.x - bottomLeft.x, height});
-  list->SetAnchoredPosition({bottomLeft.x - rootRect.x, bottomLeft.y - rootRect.y});
+  // Where the screen has no room below, the list opens upwards from the top edge instead.
+  const float roomBelow = bottomLeft.y - rootRect.y;
+  const float top = rootRt->InverseTransformPoint(corners[1]).y;
+  const float roomAbove = rootRect.y + rootRect.height - top;
+  if (roomBelow < height && roomAbove > roomBelow) {
+    list->SetPivot({0, 0});
+    list->SetAnchoredPosition({bottomLeft.x - rootRect.x, top - rootRect.y});
+  } else {
+    list->SetPivot({0, 1});
+    list->SetAnchoredPosition({bottomLeft.x - rootRect.x, bottomLeft.y - rootRect.y});
+  }
   list->gameObject()->AddComponent<Image>()->SetColor(Color(1, 1, 1, 1));
   list->gameObject()->AddComponent<RectMask2D>();
   list_ = list->gameObject();

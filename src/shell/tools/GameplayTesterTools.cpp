@@ -3,8 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "economy/ShopItemData.h"
+#include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/LayoutGroup.h"
@@ -15,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "shell/SettingManager.h"
+#include "shell/tools/ArtThemeOptions.h"
 #include "shell/tools/CanvasTestSync.h"
 #include "shell/tools/GameplaySettingPanel.h"
 #include "shell/tools/GameplayTestManager.h"
@@ -172,6 +176,30 @@ T* PromptRow(GameObject* list, const std::string& name) {
   return panel;
 }
 
+// The artists' theme choice: the rooms by id; a choice is only logged.
+ArtThemeOptions* ArtThemeRow(GameObject* list) {
+  GameObject* row = Row(list, "ArtThemeOptions");
+  row->SetActive(false);
+  RowLabel(row)->SetText("Art Theme");
+  engine::RectTransform* box = kit::Rect("Dropdown", row, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 0}, {440, 80});
+  engine::Image* boxImage = kit::Fill(box, engine::Color::White(), "UI/Panel");
+  boxImage->SetRaycastTarget(true);
+  engine::Text* caption = ValueText(box->gameObject(), {0, 0}, {420, 70});
+  auto* control = box->gameObject()->AddComponent<engine::Dropdown>();
+  control->SetTargetGraphic(boxImage);
+  control->SetCaptionText(caption);
+  std::vector<std::string> names;
+  for (const auto& theme : ThemeManager::GetListThemeItemDataWithoutEventTheme()) {
+    if (theme) names.push_back(theme->id);
+  }
+  control->AddOptions(names);
+  control->RefreshShownValue();
+  auto* options = row->AddComponent<ArtThemeOptions>();
+  options->dropdown = engine::Ref<engine::Dropdown>(control);
+  row->SetActive(true);
+  return options;
+}
+
 void BuildRows(GameObject* list) {
   PromptRow<VarPanelMoveSpeed>(list, "VarPanelMoveSpeed");
   PromptRow<VarPanelLayerTimestep>(list, "VarPanelLayerTimestep");
@@ -189,6 +217,7 @@ void BuildRows(GameObject* list) {
   SliderRow<VarpanelSongDelaySlider>(list, "VarpanelSongDelaySlider");
   ToggleRow<VarPanelIsScaleColliderToggle>(list, "VarPanelIsScaleColliderToggle");
   ToggleRow<VarPanelToggleTestSync>(list, "VarPanelToggleTestSync");
+  ArtThemeRow(list);
 }
 
 CanvasTestSync* BuildSyncOverlay(GameObject* canvas, GameplayTestManager* manager) {
