@@ -41,12 +41,28 @@ TEST(GameplayTuningRun, ATesterTunesFromTheHomeMenuAndSavingReloadsTheScene) {
   EXPECT_GE(Count(run.report["states"], "Home"), 2) << run.report.dump();
 }
 
-// The last row's drop-down lists the rooms above itself (no room below it) and logs the choice.
+// The art theme row's drop-down lists the rooms above itself (no room below it) and logs the choice.
 TEST(GameplayTuningRun, TheArtThemeRowLogsTheChosenRoom) {
   const HeadlessRun run = Play(kTester, 8,
-                               {"--tap", "990,281@3.5", "--tap", "540,110@4.5", "--swipe", "540,1500,540,900@5",
-                                "--tap", "738,1637@6", "--tap", "593,1348@6.5"});
+                               {"--tap", "990,281@3.5", "--tap", "540,110@4.5", "--swipe", "540,1500,540,700@5",
+                                "--tap", "738,1548@6", "--tap", "593,1258@6.5"});
   EXPECT_NE(run.output.find("Dropdown value:  3"), std::string::npos) << run.output;
+}
+
+// The long-note row drops a long note two units long onto a bar at the right cat's mouth: at the note
+// speed of 6.5 it stays there about a third of a second.
+TEST(GameplayTuningRun, TheLongNoteRigTimesANoteOnItsBar) {
+  const HeadlessRun run =
+      Play(kTester, 9,
+           {"--tap", "990,281@3.5", "--tap", "540,110@4.5", "--swipe", "540,1500,540,700@5", "--tap", "870,1635@6"});
+  const auto start = run.output.find("start counting");
+  ASSERT_NE(start, std::string::npos) << run.output;
+  const auto line = run.output.find("[info] ", start);
+  ASSERT_NE(line, std::string::npos) << run.output;
+  const double seconds = std::stod(run.output.substr(line + 7, 12));
+  EXPECT_NEAR(seconds, 2.1 / 6.5, 0.04) << run.output;
+  // The panel went back home.
+  EXPECT_GE(Count(run.report["states"], "Home"), 3) << run.report.dump();
 }
 
 TEST(GameplayTuningRun, WithoutAdminModeTheHomeMenuHasNoTuningButton) {

@@ -6,6 +6,9 @@
 #include "economy/ShopItemData.h"
 #include "economy/ThemeManager.h"
 #include "engine/GameObject.h"
+#include "engine/Prefabs.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -17,12 +20,14 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "run/GameplayRig.h"
 #include "shell/SettingManager.h"
 #include "shell/tools/ArtThemeOptions.h"
 #include "shell/tools/CanvasTestSync.h"
 #include "shell/tools/GameplaySettingPanel.h"
 #include "shell/tools/GameplayTestManager.h"
 #include "shell/tools/LagSimulator.h"
+#include "shell/tools/LongNoteTestRig.h"
 #include "shell/tools/SongTimeMonitor.h"
 #include "shell/tools/VarPanels.h"
 #include "track/EatableObject.h"
@@ -176,6 +181,54 @@ T* PromptRow(GameObject* list, const std::string& name) {
   return panel;
 }
 
+constexpr const char* kLongNoteProbe = "Tools/LongNoteProbe";
+constexpr const char* kLongNoteRig = "LongNoteTestRig";
+// In world units: at the default note speed a probe stays on the bar about a third of a second.
+constexpr float kProbeLength = 2.0f;
+
+engine::SpriteRenderer* Block(GameObject* parent, Vector2 size, engine::Color color) {
+  auto* picture = GameObject::Create("Picture", parent);
+  picture->transform().SetLocalScale({size.x, size.y, 1.0f});
+  auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = engine::Sprite::Create("Sprites/Square");
+  sprite->color = color;
+  sprite->SetSortingLayerName(EatableObject::NOTE_LAYER_NAME);
+  return sprite;
+}
+
+// The rig's long note: a food-tagged trigger as long as a long note, drawn as a plain bar.
+GameObject* MakeLongNoteProbe(GameObject* parent) {
+  auto* probe = GameObject::Create("LongNoteProbe", parent);
+  probe->SetTag(LongNoteTestBar::kEatableTag);
+  auto* box = probe->AddComponent<engine::BoxCollider2D>();
+  box->isTrigger = true;
+  box->size = {0.6f, kProbeLength};
+  Block(probe, {0.6f, kProbeLength}, engine::Color{0.95f, 0.55f, 0.7f, 1.0f});
+  return probe;
+}
+
+// A long note dropped over the right cat's lane onto a bar at the cats' mouths; the readout shows
+// how long the note stays on the bar. A new start replaces the last rig.
+void StartLongNoteTest(engine::Text* readout) {
+  if (GameObject* old = GameObject::Find(kLongNoteRig)) GameObject::Destroy(old);
+  auto* rig = GameObject::Create(kLongNoteRig);
+  const float x = 2.5f;
+  const float barY = GameplayRig::kCatY + GameplayRig::kMouthOffsetY;
+  auto* bar = GameObject::Create("Bar", rig);
+  bar->transform().SetPosition({x, barY, 0});
+  auto* barBox = bar->AddComponent<engine::BoxCollider2D>();
+  barBox->isTrigger = true;
+  barBox->size = {3.0f, 0.1f};
+  Block(bar, {3.0f, 0.1f}, engine::Color{0.3f, 0.8f, 0.6f, 1.0f});
+  auto* measure = bar->AddComponent<LongNoteTestBar>();
+  measure->tmp = engine::Ref<engine::Text>(readout);
+  if (readout) readout->SetText("0");
+  auto* generator = GameObject::Create("Generator", rig);
+  generator->transform().SetPosition({x, barY + 6.0f, 0});
+  auto* drop = generator->AddComponent<LongNoteGenerator>();
+  drop->longNoteTemplate = kLongNoteProbe;
+}
+
 // The artists' theme choice: the rooms by id; a choice is only logged.
 ArtThemeOptions* ArtThemeRow(GameObject* list) {
   GameObject* row = Row(list, "ArtThemeOptions");
@@ -218,6 +271,18 @@ void BuildRows(GameObject* list) {
   ToggleRow<VarPanelIsScaleColliderToggle>(list, "VarPanelIsScaleColliderToggle");
   ToggleRow<VarPanelToggleTestSync>(list, "VarPanelToggleTestSync");
   ArtThemeRow(list);
+}
+
+// Starts the long-note rig and goes back to the home screen, where it falls.
+void LongNoteTestRow(GameObject* list, GameplaySettingPanel* panel, engine::Text* readout) {
+  GameObject* row = Row(list, "LongNoteTest");
+  RowLabel(row)->SetText("Long Note Test");
+  engine::Ref<GameplaySettingPanel> owner(panel);
+  engine::Ref<engine::Text> shown(readout);
+  debugkit::TextButton("Start", row, "UI/ButtonSecondary", {330, 0}, {240, 76}, "Start", [owner, shown] {
+    StartLongNoteTest(shown.Get());
+    if (GameplaySettingPanel* p = owner.Get()) p->GoBack();
+  });
 }
 
 CanvasTestSync* BuildSyncOverlay(GameObject* canvas, GameplayTestManager* manager) {
@@ -265,7 +330,7 @@ SongTimeMonitor* BuildSongTime(GameObject* canvas) {
 
 }  // namespace
 
-GameplaySettingPanel* BuildGameplaySettingPanel(GameObject* parent) {
+GameplaySettingPanel* BuildGameplaySettingPanel(GameObject* parent, engine::Text* longNoteReadout) {
   auto* root = kit::Stretched("GameplaySettingPanel", parent);
   GameObject* object = root->gameObject();
   object->SetActive(false);
@@ -297,6 +362,7 @@ GameplaySettingPanel* BuildGameplaySettingPanel(GameObject* parent) {
   scroll->horizontal = false;
   scroll->movementType = engine::ScrollRect::MovementType::Clamped;
   BuildRows(content->gameObject());
+  LongNoteTestRow(content->gameObject(), panel, longNoteReadout);
 
   engine::Ref<GameplaySettingPanel> self(panel);
   auto* buttons = kit::Rect("Buttons", windowObject, {0.5f, 0}, {0.5f, 0}, {0, 100}, {900, 130});
@@ -333,7 +399,14 @@ GameplayTesterTools GameplayTesterTools::Build(CanvasMenuGameplay* hub) {
   tools.songTime = engine::Ref<SongTimeMonitor>(clock);
   if (hub) hub->songTime = engine::Ref<GameObject>(clock->gameObject());
 
-  GameplaySettingPanel* panel = BuildGameplaySettingPanel(canvasObject);
+  engine::Prefabs::Register(kLongNoteProbe, MakeLongNoteProbe);
+  auto* readoutRect = kit::Rect("LongNoteTime", canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -215}, {360, 70});
+  engine::Text* readout =
+      debugkit::PlainText("Text", readoutRect->gameObject(), {0, 0}, {360, 70}, 48, engine::Color::White(), "");
+  readout->SetBold(true);
+  readout->SetOutlineColor(debugkit::kInk);
+  readout->SetOutlineWidth(4.0f);
+  GameplaySettingPanel* panel = BuildGameplaySettingPanel(canvasObject, readout);
   tools.settingPanel = engine::Ref<GameplaySettingPanel>(panel);
   engine::Ref<GameplaySettingPanel> target(panel);
   engine::Button* open = debugkit::TextButton("ButtonGameplayTuning", canvasObject, "UI/ButtonPrimary", {0, 0},

@@ -4,7 +4,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Text;
+}  // namespace engine
 class CanvasMenuGameplay;
 class CanvasTestSync;
 class FirebaseVariantName;
@@ -34,6 +35,6 @@ struct GameplayTesterTools {
   static GameplayTesterTools Build(CanvasMenuGameplay* hub);
 };
 
-// The tuning panel alone under parent, hidden; its sixteen rows read their values when it is first
-// shown.
-GameplaySettingPanel* BuildGameplaySettingPanel(engine::GameObject* parent);
+// The tuning panel alone under parent, hidden; its rows read their values when it is first shown.
+// The readout, when given, shows the long-note rig's time.
+GameplaySettingPanel* BuildGameplaySettingPanel(engine::GameObject* parent, engine::Text* longNoteReadout = nullptr);
