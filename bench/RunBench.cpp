@@ -5,6 +5,7 @@
 
 #include "ThreadCpuTime.h"
 #include "engine/Scene.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/storage/Paths.h"
 #include "platform/headless/HeadlessHost.h"
 #include "run/AutoplayDriver.h"
@@ -52,15 +53,22 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
       break;
     }
     const double ratio = song / real;
+    // The song's decoded samples held at the end, which the streaming decode keeps to what was asked for.
+    double pcmMb = 0.0;
+    if (player && player->currentSongClip && player->currentSongClip->isLoaded()) {
+      if (auto pcm = player->currentSongClip->pcm())
+        pcmMb = static_cast<double>(pcm->samples.capacity() * sizeof(float)) / 1e6;
+    }
+    state.counters["song_pcm_mb"] = pcmMb;
     state.counters["song_s"] = song;
     state.counters["ratio"] = ratio;
     state.counters["target_ratio"] = kTargetRatio;
     state.counters["frame_loop_cpu_ms"] = cpu * 1e3;
     std::printf(
         "whole song autoplayed%s: %.1f s of song in %.3f s (a 3-minute song in %.3f s; frame loop CPU %.0f ms, "
-        "%.0f times real time); figure %.0f times real time, target >= %.0f times\n",
+        "%.0f times real time, song samples %.1f MB); figure %.0f times real time, target >= %.0f times\n",
         state.range(0) == 0 ? "" : " without a draw list", song, real, kThreeMinutes / ratio, cpu * 1e3, song / cpu,
-        ratio, kTargetRatio);
+        pcmMb, ratio, kTargetRatio);
     SetMainSceneExtras(nullptr);
   }
 }

@@ -86,6 +86,34 @@ TEST(AudioClipTest, UnloadsAndReloadsItsData) {
   }
 }
 
+TEST(AudioClipTest, AWavClipIsCheckedAtLoadAndItsSamplesConvertedWhenFirstAskedFor) {
+  platform::HeadlessHost host;
+  for (const char* name :
+       {"tone440_16bit_stereo.wav", "tone440_24bit_mono.wav", "tone440_8bit_mono.wav", "tone440_float_mono.wav"}) {
+    SCOPED_TRACE(name);
+    const auto bytes = Fixture(name);
+    const auto whole = engine::AudioDecoder::DecodeWav(bytes.data(), bytes.size());
+    ASSERT_TRUE(whole.ok()) << whole.error;
+    auto clip = AudioClip::LoadFromFile(FixturePath(name));
+    ASSERT_NE(clip, nullptr);
+    // Length and format are known, and the clip counts as loaded, before any sample is converted.
+    EXPECT_TRUE(clip->isLoaded());
+    EXPECT_EQ(clip->samples(), whole.pcm->frames());
+    EXPECT_EQ(clip->channels(), whole.pcm->channels);
+    EXPECT_EQ(clip->frequency(), whole.pcm->sampleRate);
+    const auto pcm = clip->pcm();
+    ASSERT_NE(pcm, nullptr);
+    EXPECT_TRUE(pcm->samples == whole.pcm->samples);
+    EXPECT_EQ(clip->pcm(), pcm) << "converted once";
+  }
+  // A WAV file that is cut short is still refused at load, with the reason.
+  auto wav = Fixture("tone440_16bit_stereo.wav");
+  std::string error;
+  EXPECT_EQ(AudioClip::LoadFromMemory("cut", {wav.begin(), wav.begin() + wav.size() / 2}, AudioFileType::Auto, &error),
+            nullptr);
+  EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+}
+
 TEST(AudioClipTest, BrokenFilesGiveNoClipAndALoggedReason) {
   platform::HeadlessHost host;
   auto mp3 = Fixture("tone440_mono_44k.mp3");
@@ -213,7 +241,8 @@ std::string SongPath(const std::string& name) {
 
 TEST(AudioClipTest, AStreamedMp3IsReadyAfterItsFirstPieceAndDecodesTheRestOnceFirstPlayed) {
   for (const std::string& path :
-       {FixturePath("tone440_mono_44k.mp3"), FixturePath("tone1k_stereo_48k.mp3"), SongPath("MaryLamb_WexoCats.mp3")}) {
+       {FixturePath("tone440_mono_44k.mp3"), FixturePath("tone1k_stereo_48k.mp3"), SongPath("MaryLamb_WexoCats.mp3"),
+        SongPath("TwinkleTwinkle_WexoCats.mp3"), SongPath("TwinkleTwinkle_WexoCats_preview.mp3")}) {
     SCOPED_TRACE(path);
     // Frames wait for their worker jobs, as in the headless executable, so every piece comes in
     // on a known frame.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioDecoder.h"
@@ -178,3 +181,48 @@ TEST(AudioDecoderTest, ShortFileClaimingAHugeLengthDecodesWhatItHolds) {
 }
 
 }  // namespace
+
+TEST(AudioDecoderTest, AStreamSplitIntoPiecesOnTwoThreadsGivesTheSamplesOfOneDecoder) {
+  struct Case {
+    std::string path;
+    std::int64_t pieceFrames;  // in frames of the stream
+  };
+  const std::string songs = std::string(DRAVONQUIL_SOURCE_DIR) + "/assets/StreamingAssets/";
+  const std::string tones = std::string(DRAVONQUIL_SOURCE_DIR) + "/tests/fixtures/audio/";
+  // Pieces of one frame put a piece's start at every place in the decoder's cycles; a song at
+  // its own piece size has a piece that ends with the file.
+  const std::vector<Case> cases = {{tones + "tone440_mono_44k.mp3", 1},
+                                   {tones + "tone1k_stereo_48k.mp3", 3},
+                                   {songs + "MaryLamb_WexoCats_preview.mp3", 1},
+                                   {songs + "MaryLamb_WexoCats_preview.mp3", 7},
+                                   {songs + "TwinkleTwinkle_WexoCats.mp3", 256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " in pieces of " + std::to_string(c.pieceFrames));
+    auto read = engine::Files::ReadBytes(c.path);
+    ASSERT_TRUE(read.has_value());
+    auto bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*read));
+    const auto whole = AudioDecoder::DecodeMp3(bytes->data(), bytes->size());
+    ASSERT_TRUE(whole.ok()) << whole.error;
+    std::string error;
+    auto stream = engine::Mp3Stream::Open(bytes, &error);
+    ASSERT_NE(stream, nullptr) << error;
+    ASSERT_TRUE(stream->DecodeMore(16 * 1152));
+    ASSERT_TRUE(stream->SplitRest(c.pieceFrames * 1152));
+    EXPECT_FALSE(stream->DecodeMore(1152)) << "the first decoder has handed on";
+    std::atomic<int> ends{0};
+    auto work = [&] {
+      bool ended = false;
+      while (stream->DecodeNextPiece(&ended)) ends += ended ? 1 : 0;
+    };
+    std::thread other(work);
+    work();
+    other.join();
+    EXPECT_EQ(ends.load(), 1);
+    EXPECT_TRUE(stream->finished());
+    EXPECT_EQ(stream->error(), "");
+    const AudioPcm& pcm = *stream->pcm();
+    EXPECT_EQ(pcm.fill->ready.load(), whole.pcm->frames());
+    ASSERT_EQ(pcm.playableFrames(), whole.pcm->frames());
+    EXPECT_EQ(std::memcmp(pcm.samples.data(), whole.pcm->samples.data(), pcm.samples.size() * sizeof(float)), 0);
+  }
+}

@@ -22,20 +22,31 @@ std::string StemOf(const std::string& path) {
 
 struct Decoded {
   std::shared_ptr<AudioPcm> pcm;
+  // A WAV file keeps its bytes, its samples converted when first played.
+  std::shared_ptr<const std::vector<unsigned char>> wavBytes;
+  AudioDecoder::WavLayout wavLayout;
   std::string error;
+  bool ok() const { return pcm != nullptr || wavBytes != nullptr; }
 };
 
-Decoded DecodeSource(const std::string& path, const std::vector<unsigned char>* bytes, AudioFileType type,
-                     const AudioDecoder::Progress& progress, const std::atomic<bool>* cancel) {
+Decoded DecodeSource(const std::string& path, std::shared_ptr<const std::vector<unsigned char>> bytes,
+                     AudioFileType type, const AudioDecoder::Progress& progress, const std::atomic<bool>* cancel) {
   Decoded d;
-  std::optional<std::vector<unsigned char>> fileBytes;
   if (!bytes) {
-    fileBytes = Files::ReadBytes(path, kMaxAudioFileBytes);
+    auto fileBytes = Files::ReadBytes(path, kMaxAudioFileBytes);
     if (!fileBytes) {
       d.error = "cannot read " + DisplayPath(path);
       return d;
     }
-    bytes = &*fileBytes;
+    bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*fileBytes));
+  }
+  const bool wav =
+      type == AudioFileType::Wav ||
+      (type == AudioFileType::Auto && AudioDecoder::Sniff(bytes->data(), bytes->size()) == AudioFileType::Wav);
+  if (wav && !bytes->empty()) {
+    d.error = AudioDecoder::ReadWavLayout(bytes->data(), bytes->size(), d.wavLayout);
+    if (d.error.empty()) d.wavBytes = std::move(bytes);
+    return d;
   }
   auto result = AudioDecoder::Decode(bytes->data(), bytes->size(), type, progress, cancel);
   d.pcm = std::move(result.pcm);
@@ -57,11 +68,36 @@ struct StreamJob {
 
 // The first piece is some 0.4 s of a song, so play starts soon. The rest waits until a voice first
 // plays the clip (a song loaded for the home screen may never be played, and its decode would cost
-// the start-up most of its time); from then one job beside the frames decodes it to the end, in
-// pieces of some 1.7 s between which it looks whether it is still wanted. A frame-loop mixer that
-// catches up with it waits for its samples, so a fast headless run sounds the same.
+// the start-up most of its time); from then jobs beside the frames decode it to the end, in pieces
+// of some 6 s that decode on their own (or, for a stream that cannot be split, one job in pieces of
+// some 1.7 s), between which they look whether it is still wanted. A frame-loop mixer that catches
+// up with them waits for the samples, so a fast headless run sounds the same.
 constexpr std::int64_t kFirstPieceFrames = 16 * 1152;
 constexpr std::int64_t kPieceFrames = 64 * 1152;
+constexpr std::int64_t kSplitPieceFrames = 256 * 1152;
+
+// Jobs that share the decode of the rest, one piece each before they hand on, so that the jobs a
+// frame waits for get their turn on the pool between pieces.
+constexpr int kDecodeJobs = 2;
+
+void ContinueStream(AudioSystem& audio, std::shared_ptr<StreamJob> job);
+
+void DecodePieces(AudioSystem& audio, std::shared_ptr<StreamJob> job) {
+  audio.RunBackgroundWorker([&audio, job = std::move(job)](const std::atomic<bool>& cancel) mutable {
+    Mp3Stream& s = *job->stream;
+    // Nobody holds the samples any more: nothing to decode for.
+    if (cancel.load(std::memory_order_relaxed) || s.pcm().use_count() == 1) return;
+    bool ended = false;
+    if (!s.DecodeNextPiece(&ended)) return;
+    if (!ended) {
+      DecodePieces(audio, std::move(job));
+      return;
+    }
+    s.pcm()->fill->decoding.store(false, std::memory_order_release);
+    s.pcm()->fill->Wake();
+    audio.PostToFrameLoop([&audio, job = std::move(job)]() mutable { ContinueStream(audio, std::move(job)); });
+  });
+}
 
 // On the frame loop: starts the decode of the rest once the clip is played, or ends the job.
 void ContinueStream(AudioSystem& audio, std::shared_ptr<StreamJob> job) {
@@ -94,11 +130,16 @@ void ContinueStream(AudioSystem& audio, std::shared_ptr<StreamJob> job) {
     return;
   }
   fill.decoding.store(true, std::memory_order_release);
+  if (stream.SplitRest(kSplitPieceFrames)) {
+    for (int i = 0; i < kDecodeJobs; ++i) DecodePieces(audio, job);
+    return;
+  }
   audio.RunBackgroundWorker([&audio, job = std::move(job)](const std::atomic<bool>& cancel) mutable {
     Mp3Stream& s = *job->stream;
     while (!cancel.load(std::memory_order_relaxed) && s.pcm().use_count() > 1 && s.DecodeMore(kPieceFrames)) {
     }
     s.pcm()->fill->decoding.store(false, std::memory_order_release);
+    s.pcm()->fill->Wake();
     if (cancel.load()) return;
     audio.PostToFrameLoop([&audio, job = std::move(job)]() mutable { ContinueStream(audio, std::move(job)); });
   });
@@ -115,7 +156,31 @@ double AudioClip::length() const {
   return frequency_ > 0 ? static_cast<double>(frames_) / frequency_ : 0.0;
 }
 
+std::shared_ptr<const AudioPcm> AudioClip::pcm() const {
+  if (!pcm_ && wavBytes_) {
+    pcm_ = AudioDecoder::DecodeWavSamples(wavBytes_->data(), wavLayout_);
+    wavBytes_.reset();
+  }
+  return pcm_;
+}
+
+void AudioClip::Adopt(std::shared_ptr<AudioPcm> pcm, std::shared_ptr<const std::vector<unsigned char>> wavBytes,
+                      const AudioDecoder::WavLayout& layout) {
+  if (pcm) {
+    Install(std::move(pcm));
+    return;
+  }
+  frames_ = static_cast<std::int64_t>(layout.frames);
+  channels_ = layout.channels;
+  frequency_ = layout.sampleRate;
+  wavLayout_ = layout;
+  wavBytes_ = std::move(wavBytes);
+  pcm_.reset();
+  state_ = LoadState::Loaded;
+}
+
 void AudioClip::Install(std::shared_ptr<AudioPcm> pcm) {
+  wavBytes_.reset();
   frames_ = pcm->frames();
   channels_ = pcm->channels;
   frequency_ = pcm->sampleRate;
@@ -127,7 +192,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromFile(const std::string& pathOrAddr
                                                    std::string* error) {
   std::string path = PathFromAddress(pathOrAddress);
   Decoded d = DecodeSource(path, nullptr, type, {}, nullptr);
-  if (!d.pcm) {
+  if (!d.ok()) {
     LogFailure(path, d.error);
     if (error) *error = d.error;
     return nullptr;
@@ -136,15 +201,15 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromFile(const std::string& pathOrAddr
   clip->name_ = StemOf(path);
   clip->path_ = path;
   clip->type_ = type;
-  clip->Install(std::move(d.pcm));
+  clip->Adopt(std::move(d.pcm), std::move(d.wavBytes), d.wavLayout);
   return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name, std::vector<unsigned char> bytes,
                                                      AudioFileType type, std::string* error) {
   auto kept = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
-  Decoded d = DecodeSource({}, kept.get(), type, {}, nullptr);
-  if (!d.pcm) {
+  Decoded d = DecodeSource({}, kept, type, {}, nullptr);
+  if (!d.ok()) {
     LogFailure(name, d.error);
     if (error) *error = d.error;
     return nullptr;
@@ -153,7 +218,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(std::string name, std::vect
   clip->name_ = std::move(name);
   clip->bytes_ = std::move(kept);
   clip->type_ = type;
-  clip->Install(std::move(d.pcm));
+  clip->Adopt(std::move(d.pcm), std::move(d.wavBytes), d.wavLayout);
   return clip;
 }
 
@@ -171,25 +236,26 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, AudioPcm pcm) {
 }
 
 bool AudioClip::UnloadAudioData() {
-  if (!pcm_) return false;
+  if (!isLoaded()) return false;
   pcm_.reset();
+  wavBytes_.reset();
   state_ = LoadState::Unloaded;
   return true;
 }
 
 bool AudioClip::LoadAudioData() {
-  if (pcm_) return true;
+  if (isLoaded()) return true;
   if (!canReload()) {
     Log::Warning("[Audio] Clip " + name_ + " has nothing to load its data from");
     return false;
   }
-  Decoded d = DecodeSource(path_, bytes_.get(), type_, {}, nullptr);
-  if (!d.pcm) {
+  Decoded d = DecodeSource(path_, bytes_, type_, {}, nullptr);
+  if (!d.ok()) {
     LogFailure(name_, d.error);
     state_ = LoadState::Failed;
     return false;
   }
-  Install(std::move(d.pcm));
+  Adopt(std::move(d.pcm), std::move(d.wavBytes), d.wavLayout);
   return true;
 }
 
@@ -227,9 +293,9 @@ std::shared_ptr<AudioClipLoad> AudioClipLoad::StartStream(std::string name, std:
     auto bytes = std::make_shared<const std::vector<unsigned char>>(std::move(*read));
     if (AudioDecoder::Sniff(bytes->data(), bytes->size()) == AudioFileType::Wav) {
       // A WAV file decodes in one quick pass.
-      Decoded d = DecodeSource(path, bytes.get(), AudioFileType::Wav, {}, &cancel);
+      Decoded d = DecodeSource(path, bytes, AudioFileType::Wav, {}, &cancel);
       audio.PostToFrameLoop([op, name, path, d = std::move(d)]() mutable {
-        if (!d.pcm) {
+        if (!d.ok()) {
           LogFailure(name, d.error);
           op->Finish(false, d.error);
           return;
@@ -237,7 +303,7 @@ std::shared_ptr<AudioClipLoad> AudioClipLoad::StartStream(std::string name, std:
         auto clip = std::make_shared<AudioClip>();
         clip->name_ = name;
         clip->path_ = path;
-        clip->Install(std::move(d.pcm));
+        clip->Adopt(std::move(d.pcm), std::move(d.wavBytes), d.wavLayout);
         op->clip_ = std::move(clip);
         op->Finish(true);
       });
@@ -273,7 +339,7 @@ std::shared_ptr<AudioClipLoad> AudioClipLoad::Start(std::string name, std::strin
                                                     AudioFileType type) {
   auto op = std::make_shared<AudioClipLoad>();
   auto finish = [op, name, path, bytes, type](Decoded d) {
-    if (!d.pcm) {
+    if (!d.ok()) {
       LogFailure(name, d.error);
       op->Finish(false, d.error);
       return;
@@ -283,13 +349,13 @@ std::shared_ptr<AudioClipLoad> AudioClipLoad::Start(std::string name, std::strin
     clip->path_ = path;
     clip->bytes_ = bytes;
     clip->type_ = type;
-    clip->Install(std::move(d.pcm));
+    clip->Adopt(std::move(d.pcm), std::move(d.wavBytes), d.wavLayout);
     op->clip_ = std::move(clip);
     op->Finish(true);
   };
   Engine* engine = Engine::TryCurrent();
   if (!engine) {
-    finish(DecodeSource(path, bytes.get(), type, {}, nullptr));
+    finish(DecodeSource(path, bytes, type, {}, nullptr));
     return op;
   }
   AudioSystem& audio = engine->Get<AudioSystem>();
@@ -303,7 +369,7 @@ std::shared_ptr<AudioClipLoad> AudioClipLoad::Start(std::string name, std::strin
         if (!op->isDone()) op->SetProgress(std::min(p, 0.99f));
       });
     };
-    Decoded d = DecodeSource(path, bytes.get(), type, progress, &cancel);
+    Decoded d = DecodeSource(path, bytes, type, progress, &cancel);
     audio.PostToFrameLoop([finish, d = std::move(d)]() mutable { finish(std::move(d)); });
   });
   return op;

@@ -50,7 +50,7 @@ class AudioClip {
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }
   LoadState loadState() const { return state_; }
-  bool isLoaded() const { return pcm_ != nullptr; }
+  bool isLoaded() const { return pcm_ != nullptr || wavBytes_ != nullptr; }
 
   // Frees the samples; a playing source keeps its own until it stops.
   bool UnloadAudioData();
@@ -60,7 +60,9 @@ class AudioClip {
   // A decode that ran ahead of play ended short of the length it stated.
   void SetDecodedLength(std::int64_t frames) { frames_ = frames; }
 
-  std::shared_ptr<const AudioPcm> pcm() const { return pcm_; }
+  // A WAV clip's samples are converted here on first use (frame loop only): most sound effects
+  // loaded at start are never played.
+  std::shared_ptr<const AudioPcm> pcm() const;
   // The encoded bytes a clip made from memory keeps, or null.
   const std::vector<unsigned char>* rawBytes() const { return bytes_.get(); }
 
@@ -69,11 +71,17 @@ class AudioClip {
  private:
   friend class AudioClipLoad;
   void Install(std::shared_ptr<AudioPcm> pcm);
+  // Either decoded samples, or a WAV file's bytes whose samples are converted on first use.
+  void Adopt(std::shared_ptr<AudioPcm> pcm, std::shared_ptr<const std::vector<unsigned char>> wavBytes,
+             const AudioDecoder::WavLayout& layout);
   std::string name_;
   std::string path_;
   std::shared_ptr<const std::vector<unsigned char>> bytes_;
   AudioFileType type_ = AudioFileType::Auto;
-  std::shared_ptr<const AudioPcm> pcm_;
+  mutable std::shared_ptr<const AudioPcm> pcm_;
+  // The bytes of a WAV clip whose samples are not converted yet, and where they lie in them.
+  mutable std::shared_ptr<const std::vector<unsigned char>> wavBytes_;
+  AudioDecoder::WavLayout wavLayout_;
   std::int64_t frames_ = 0;
   int channels_ = 0;
   int frequency_ = 0;

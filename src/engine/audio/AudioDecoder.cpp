@@ -143,7 +143,8 @@ struct StreamCheck {
   std::string error;
 };
 
-StreamCheck CheckMp3Stream(const unsigned char* data, size_t size) {
+// `starts`, when given, gets where every frame starts, then where the last one ends.
+StreamCheck CheckMp3Stream(const unsigned char* data, size_t size, std::vector<size_t>* starts = nullptr) {
   StreamCheck check;
   size_t offset = SkipId3v2(data, size);
   if (offset >= size) {
@@ -192,9 +193,11 @@ StreamCheck CheckMp3Stream(const unsigned char* data, size_t size) {
       check.error = "the file is truncated (inside an audio frame)";
       return check;
     }
+    if (starts) starts->push_back(at);
     at += static_cast<size_t>(h.length);
     ++frames;
   }
+  if (starts) starts->push_back(at);
   check.frames = frames;
   // The info frame counts the audio frames after itself.
   if (check.error.empty() && promised > 0 && frames - 1 < promised) {
@@ -239,8 +242,17 @@ AudioDecoder::Result AudioDecoder::Decode(const unsigned char* data, size_t size
 }
 
 AudioDecoder::Result AudioDecoder::DecodeWav(const unsigned char* data, size_t size) {
-  if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
-    return Fail("not a WAV file (no RIFF/WAVE header)");
+  WavLayout layout;
+  std::string error = ReadWavLayout(data, size, layout);
+  if (!error.empty()) return Fail(std::move(error));
+  Result r;
+  r.pcm = DecodeWavSamples(data, layout);
+  return r;
+}
+
+std::string AudioDecoder::ReadWavLayout(const unsigned char* data, size_t size, WavLayout& layout) {
+  if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+    return "not a WAV file (no RIFF/WAVE header)";
   }
   int channels = 0, rate = 0, bits = 0;
   bool isFloat = false, haveFormat = false;
@@ -250,7 +262,7 @@ AudioDecoder::Result AudioDecoder::DecodeWav(const unsigned char* data, size_t s
     std::uint32_t chunkSize = ReadLe32(chunk + 4);
     size_t body = at + 8;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
-      if (chunkSize < 16 || body + chunkSize > size) return Fail("the WAV format chunk is truncated");
+      if (chunkSize < 16 || body + chunkSize > size) return "the WAV format chunk is truncated";
       std::uint16_t tag = ReadLe16(data + body);
       channels = ReadLe16(data + body + 2);
       rate = static_cast<int>(ReadLe32(data + body + 4));
@@ -259,38 +271,54 @@ AudioDecoder::Result AudioDecoder::DecodeWav(const unsigned char* data, size_t s
       if (tag == kWaveFloat) {
         isFloat = true;
       } else if (tag != kWavePcm) {
-        return Fail("unsupported WAV encoding " + std::to_string(tag) + " (PCM and float only)");
+        return "unsupported WAV encoding " + std::to_string(tag) + " (PCM and float only)";
       }
       bool bitsOk = isFloat ? (bits == 32 || bits == 64) : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-      if (!bitsOk) return Fail("unsupported WAV sample size of " + std::to_string(bits) + " bits");
-      if (channels < 1 || channels > 8) return Fail("unsupported WAV channel count " + std::to_string(channels));
-      if (rate < 1000 || rate > 384000) return Fail("unsupported WAV sample rate " + std::to_string(rate));
+      if (!bitsOk) return "unsupported WAV sample size of " + std::to_string(bits) + " bits";
+      if (channels < 1 || channels > 8) return "unsupported WAV channel count " + std::to_string(channels);
+      if (rate < 1000 || rate > 384000) return "unsupported WAV sample rate " + std::to_string(rate);
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      if (!haveFormat) return Fail("the WAV data comes before its format");
+      if (!haveFormat) return "the WAV data comes before its format";
       size_t available = size - body;
       if (chunkSize > available) {
-        return Fail("the file is truncated (" + std::to_string(available) + " of " + std::to_string(chunkSize) +
-                    " data bytes)");
+        return "the file is truncated (" + std::to_string(available) + " of " + std::to_string(chunkSize) +
+               " data bytes)";
       }
-      size_t bytesPerSample = static_cast<size_t>(bits / 8);
-      size_t frameBytes = bytesPerSample * static_cast<size_t>(channels);
-      size_t frames = chunkSize / frameBytes;
-      auto pcm = std::make_shared<AudioPcm>();
-      pcm->channels = channels;
-      pcm->sampleRate = rate;
-      pcm->samples.resize(frames * static_cast<size_t>(channels));
-      const unsigned char* p = data + body;
-      for (size_t i = 0; i < pcm->samples.size(); ++i, p += bytesPerSample) {
-        pcm->samples[i] = ReadSample(p, bits, isFloat);
-      }
-      Result r;
-      r.pcm = std::move(pcm);
-      return r;
+      size_t frameBytes = static_cast<size_t>(bits / 8) * static_cast<size_t>(channels);
+      layout.channels = channels;
+      layout.sampleRate = rate;
+      layout.bits = bits;
+      layout.isFloat = isFloat;
+      layout.dataOffset = body;
+      layout.frames = chunkSize / frameBytes;
+      return {};
     }
     at = body + chunkSize + (chunkSize & 1);
   }
-  return Fail(haveFormat ? "the file is truncated (no WAV data chunk)" : "the file is truncated (no WAV format chunk)");
+  return haveFormat ? "the file is truncated (no WAV data chunk)" : "the file is truncated (no WAV format chunk)";
+}
+
+std::shared_ptr<AudioPcm> AudioDecoder::DecodeWavSamples(const unsigned char* data, const WavLayout& layout) {
+  auto pcm = std::make_shared<AudioPcm>();
+  pcm->channels = layout.channels;
+  pcm->sampleRate = layout.sampleRate;
+  pcm->samples.resize(layout.frames * static_cast<size_t>(layout.channels));
+  const size_t bytesPerSample = static_cast<size_t>(layout.bits / 8);
+  const unsigned char* p = data + layout.dataOffset;
+  float* out = pcm->samples.data();
+  const size_t count = pcm->samples.size();
+  if (!layout.isFloat && layout.bits == 16) {
+    // The usual sound effect, in a loop the compiler can vectorise: the same values as ReadSample.
+    for (size_t i = 0; i < count; ++i) {
+      std::int16_t v;
+      std::memcpy(&v, p + 2 * i, 2);
+      out[i] = static_cast<float>(v) / 32768.0f;
+    }
+  } else {
+    for (size_t i = 0; i < count; ++i, p += bytesPerSample) out[i] = ReadSample(p, layout.bits, layout.isFloat);
+  }
+  return pcm;
 }
 
 namespace {
@@ -298,7 +326,7 @@ namespace {
 using HandlePtr = std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)>;
 
 // A feed-mode decoder that gives float samples at the file's own rate.
-HandlePtr NewFeedHandle(std::string& error) {
+HandlePtr NewFeedHandle(std::string& error, bool gapless = true) {
   InitMpg123Once();
   int err = MPG123_OK;
   HandlePtr handle(mpg123_new(nullptr, &err), [](mpg123_handle* h) {
@@ -310,6 +338,7 @@ HandlePtr NewFeedHandle(std::string& error) {
   }
   mpg123_handle* mh = handle.get();
   mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  if (!gapless) mpg123_param(mh, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
   mpg123_format_none(mh);
   const long* rates = nullptr;
   size_t rateCount = 0;
@@ -389,6 +418,43 @@ struct Mp3Stream::Handle {
   HandlePtr mh{nullptr, [](mpg123_handle*) {}};
 };
 
+namespace {
+
+// A frame's bit reservoir reaches at most 511 bytes back, some frames at low bit rates; the
+// filter banks remember one frame. A decoder that starts this many frames early has forgotten
+// that it started late, but for where it stands in the synthesis window's cycle of 16 steps:
+// it starts a multiple of 16 frames after the first decoder did, which leaves the rounding the same.
+constexpr std::int64_t kWarmUpFrames = 8;
+constexpr std::int64_t kSynthesisCycle = 16;
+constexpr size_t kFeedBytes = 16 * 1024;
+
+// The index of the frame starting at this byte, or -1.
+std::int64_t FrameAt(const std::vector<size_t>& starts, size_t at) {
+  if (starts.size() < 2) return -1;
+  auto it = std::lower_bound(starts.begin(), starts.end() - 1, at);
+  if (it == starts.end() - 1 || *it != at) return -1;
+  return it - starts.begin();
+}
+
+}  // namespace
+
+// What the pieces share: which are taken, which are done, and how far the samples are whole.
+struct Mp3Stream::Pieces {
+  std::int64_t first = 0;   // the stream frame piece 0 starts at
+  std::int64_t frames = 0;  // stream frames a piece
+  int count = 0;
+  std::atomic<int> next{0};
+  std::atomic<int> firstOpen{0};  // the first piece not done; the one that may publish as it goes
+  std::mutex mutex;
+  std::vector<std::int64_t> reached;  // the output frame each piece got to
+  std::vector<std::string> errors;
+  std::vector<char> done;
+  int doneCount = 0;
+  std::int64_t whole = 0;      // the samples are whole up to here
+  std::int64_t failedAt = -1;  // where a piece failed, the clip then ending there
+  std::string failure;
+};
+
 Mp3Stream::~Mp3Stream() = default;
 
 std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const std::vector<unsigned char>> bytes,
@@ -402,26 +468,27 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const std::vector<uns
   const size_t size = bytes->size();
   if (AudioDecoder::Sniff(data, size) == AudioFileType::Wav) return fail("not an MP3 stream (the file is a WAV file)");
   // The whole frame walk first: a file cut short is refused before any of it plays.
-  StreamCheck check = CheckMp3Stream(data, size);
-  if (!check.error.empty()) return fail(check.error);
   std::unique_ptr<Mp3Stream> stream(new Mp3Stream());
+  StreamCheck check = CheckMp3Stream(data, size, &stream->frameStarts_);
+  if (!check.error.empty()) return fail(check.error);
   stream->handle_ = std::make_unique<Handle>();
   std::string startError;
   stream->handle_->mh = NewFeedHandle(startError);
   if (!stream->handle_->mh) return fail(startError);
   mpg123_handle* mh = stream->handle_->mh.get();
   stream->bytes_ = std::move(bytes);
+  stream->start_ = check.start;
   stream->fed_ = check.start;
-  stream->out_.resize(16 * 1024);
   // Feeds until the decoder knows the format; no samples come before it.
-  constexpr size_t kFeed = 16 * 1024;
   while (true) {
+    off_t num = 0;
+    unsigned char* audio = nullptr;
     size_t done = 0;
-    int rc = mpg123_read(mh, stream->out_.data(), stream->out_.size(), &done);
+    int rc = mpg123_decode_frame(mh, &num, &audio, &done);
     if (rc == MPG123_NEW_FORMAT) break;
     if (rc != MPG123_NEED_MORE) return fail(std::string("the MP3 stream is damaged: ") + mpg123_strerror(mh));
     if (stream->fed_ >= size) return fail("not an MP3 stream (nothing decoded)");
-    size_t inSize = std::min(kFeed, size - stream->fed_);
+    size_t inSize = std::min(kFeedBytes, size - stream->fed_);
     if (mpg123_feed(mh, data + stream->fed_, inSize) != MPG123_OK) {
       return fail(std::string("the MP3 decoder failed: ") + mpg123_strerror(mh));
     }
@@ -431,6 +498,7 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const std::vector<uns
   int channels = 0, encoding = 0;
   mpg123_getformat(mh, &rate, &channels, &encoding);
   if (channels < 1 || rate < 1) return fail("not an MP3 stream (nothing decoded)");
+  stream->frameSamples_ = std::max(0, mpg123_spf(mh));
   // The samples are sized once, for the length the stream states (exact with an encoder's info
   // frame), capped by the frames present; a shorter decode ends the clip where it stops.
   const std::int64_t present = static_cast<std::int64_t>(check.frames) * 1152;
@@ -452,10 +520,11 @@ void Mp3Stream::End(std::string error) {
   error_ = std::move(error);
   // Whatever was not decoded is not part of the clip.
   pcm_->fill->end.store(written_, std::memory_order_release);
+  pcm_->fill->Wake();
 }
 
 bool Mp3Stream::DecodeMore(std::int64_t frames) {
-  if (finished_) return false;
+  if (finished_ || pieces_) return false;
   return Pump(written_ + std::max<std::int64_t>(1, frames));
 }
 
@@ -465,10 +534,11 @@ bool Mp3Stream::Pump(std::int64_t until) {
   const size_t size = bytes_->size();
   const int channels = pcm_->channels;
   const std::int64_t capacity = pcm_->frames();
-  constexpr size_t kFeed = 16 * 1024;
   while (written_ < until) {
+    off_t num = 0;
+    unsigned char* audio = nullptr;
     size_t done = 0;
-    int rc = mpg123_read(mh, out_.data(), out_.size(), &done);
+    int rc = mpg123_decode_frame(mh, &num, &audio, &done);
     if (rc == MPG123_NEW_FORMAT) {
       long rate = 0;
       int ch = 0, encoding = 0;
@@ -477,34 +547,209 @@ bool Mp3Stream::Pump(std::int64_t until) {
         End("the MP3 stream changes its format midway");
         return false;
       }
-    } else if (rc != MPG123_OK && rc != MPG123_NEED_MORE && rc != MPG123_DONE) {
+      continue;
+    }
+    if (rc != MPG123_OK && rc != MPG123_NEED_MORE && rc != MPG123_DONE) {
       End(std::string("the MP3 stream is damaged: ") + mpg123_strerror(mh));
       return false;
     }
-    if (done > 0) {
+    if (rc == MPG123_OK) {
       const auto got = static_cast<std::int64_t>(done / sizeof(float)) / channels;
+      // Where the frame sits in the stream, for the pieces that may decode the rest.
+      const std::int64_t frame = FrameAt(frameStarts_, start_ + static_cast<size_t>(mpg123_framepos(mh)));
+      if (frame < 0 || (lastFrame_ >= 0 && frame != lastFrame_ + 1)) {
+        anchorFrame_ = -2;
+      } else if (anchorFrame_ != -2) {
+        if (got == frameSamples_ && anchorFrame_ < 0) {
+          anchorFrame_ = frame;
+          anchorOutput_ = written_;
+        } else if (anchorFrame_ >= 0 && written_ != anchorOutput_ + (frame - anchorFrame_) * frameSamples_) {
+          anchorFrame_ = -2;
+        }
+      }
+      if (firstFrame_ < 0) firstFrame_ = frame;
+      lastFrame_ = frame;
       const std::int64_t take = std::min(got, capacity - written_);
       if (take > 0) {
-        std::memcpy(pcm_->samples.data() + static_cast<size_t>(written_) * channels, out_.data(),
+        std::memcpy(pcm_->samples.data() + static_cast<size_t>(written_) * channels, audio,
                     static_cast<size_t>(take) * channels * sizeof(float));
         written_ += take;
         pcm_->fill->ready.store(written_, std::memory_order_release);
+        pcm_->fill->Wake();
       }
+      if (written_ >= capacity) {
+        End({});
+        return false;
+      }
+      continue;
     }
-    if (rc == MPG123_DONE || (rc == MPG123_NEED_MORE && fed_ >= size) || written_ >= capacity) {
+    if (rc == MPG123_DONE || fed_ >= size) {
       End({});
       return false;
     }
-    if (rc == MPG123_NEED_MORE) {
-      size_t inSize = std::min(kFeed, size - fed_);
-      if (mpg123_feed(mh, data + fed_, inSize) != MPG123_OK) {
-        End(std::string("the MP3 decoder failed: ") + mpg123_strerror(mh));
-        return false;
-      }
-      fed_ += inSize;
+    size_t inSize = std::min(kFeedBytes, size - fed_);
+    if (mpg123_feed(mh, data + fed_, inSize) != MPG123_OK) {
+      End(std::string("the MP3 decoder failed: ") + mpg123_strerror(mh));
+      return false;
     }
+    fed_ += inSize;
   }
   return true;
+}
+
+bool Mp3Stream::SplitRest(std::int64_t pieceFrames) {
+  if (finished_ || pieces_ || anchorFrame_ < 0 || firstFrame_ < 0 || frameSamples_ <= 0 || lastFrame_ < anchorFrame_) {
+    return false;
+  }
+  // Only when what was decoded so far lines up with the frames: the pieces go on from the next one.
+  if (written_ != anchorOutput_ + (lastFrame_ + 1 - anchorFrame_) * frameSamples_) return false;
+  const auto streamFrames = static_cast<std::int64_t>(frameStarts_.size()) - 1;
+  const std::int64_t first = lastFrame_ + 1;
+  if (first >= streamFrames) return false;
+  auto pieces = std::make_unique<Pieces>();
+  pieces->first = first;
+  pieces->frames = std::max<std::int64_t>(1, pieceFrames / frameSamples_);
+  pieces->count = static_cast<int>((streamFrames - first + pieces->frames - 1) / pieces->frames);
+  pieces->reached.assign(static_cast<size_t>(pieces->count), 0);
+  pieces->errors.resize(static_cast<size_t>(pieces->count));
+  pieces->done.assign(static_cast<size_t>(pieces->count), 0);
+  pieces_ = std::move(pieces);
+  handle_.reset();
+  return true;
+}
+
+bool Mp3Stream::DecodeNextPiece(bool* ended) {
+  if (ended) *ended = false;
+  if (!pieces_) return false;
+  Pieces& p = *pieces_;
+  const int piece = p.next.fetch_add(1, std::memory_order_relaxed);
+  if (piece >= p.count) return false;
+  DecodePiece(piece);
+  std::lock_guard lock(p.mutex);
+  p.done[static_cast<size_t>(piece)] = 1;
+  ++p.doneCount;
+  // The samples are whole up to the first piece not done, or up to where a piece failed.
+  if (p.failedAt < 0) {
+    int open = p.firstOpen.load(std::memory_order_relaxed);
+    while (open < p.count && p.done[static_cast<size_t>(open)]) {
+      if (!p.errors[static_cast<size_t>(open)].empty()) {
+        p.failedAt = p.reached[static_cast<size_t>(open)];
+        p.failure = p.errors[static_cast<size_t>(open)];
+        break;
+      }
+      ++open;
+    }
+    if (p.failedAt >= 0) {
+      p.whole = p.failedAt;
+      open = p.count;
+    } else if (open < p.count) {
+      p.whole = std::min(pcm_->frames(), anchorOutput_ + (p.first + open * p.frames - anchorFrame_) * frameSamples_);
+    } else {
+      p.whole = p.reached.back();
+    }
+    p.firstOpen.store(open, std::memory_order_relaxed);
+  }
+  std::atomic<std::int64_t>& ready = pcm_->fill->ready;
+  std::int64_t current = ready.load(std::memory_order_relaxed);
+  while (current < p.whole && !ready.compare_exchange_weak(current, p.whole, std::memory_order_release)) {
+  }
+  if (p.doneCount == p.count && !finished_) {
+    written_ = p.whole;
+    End(p.failure);
+    if (ended) *ended = true;
+  } else {
+    pcm_->fill->Wake();
+  }
+  return true;
+}
+
+void Mp3Stream::DecodePiece(int piece) {
+  Pieces& p = *pieces_;
+  const auto index = static_cast<size_t>(piece);
+  const std::int64_t capacity = pcm_->frames();
+  const int channels = pcm_->channels;
+  const auto streamFrames = static_cast<std::int64_t>(frameStarts_.size()) - 1;
+  const std::int64_t from = p.first + piece * p.frames;
+  const std::int64_t to = std::min(streamFrames, from + p.frames);
+  const bool last = to == streamFrames;
+  auto outputOf = [&](std::int64_t frame) { return anchorOutput_ + (frame - anchorFrame_) * frameSamples_; };
+  std::int64_t reached = std::min(capacity, outputOf(from));
+  auto finish = [&](std::string error) {
+    p.reached[index] = reached;
+    p.errors[index] = std::move(error);
+  };
+  // A piece after one that failed is not part of the clip.
+  if (p.firstOpen.load(std::memory_order_relaxed) >= p.count) return finish({});
+  std::string startError;
+  // The pieces decode frames as they are, each one whole: the first decoder trimmed the start.
+  HandlePtr handle = NewFeedHandle(startError, false);
+  if (!handle) return finish(startError);
+  mpg123_handle* mh = handle.get();
+  const unsigned char* data = bytes_->data();
+  std::int64_t warmFrom = from - kWarmUpFrames;
+  warmFrom -= ((warmFrom - firstFrame_) % kSynthesisCycle + kSynthesisCycle) % kSynthesisCycle;
+  warmFrom = std::max(warmFrom, firstFrame_);
+  const size_t feedFrom = frameStarts_[static_cast<size_t>(warmFrom)];
+  // Two frames past the piece, so the decoder has what it looks at beyond the last one; the last
+  // piece takes the rest of the file, as the first decoder would.
+  const size_t feedTo = last || to + 2 >= streamFrames ? bytes_->size() : frameStarts_[static_cast<size_t>(to + 2)];
+  size_t fed = feedFrom;
+  std::int64_t frame = -1;
+  while (reached < capacity) {
+    off_t num = 0;
+    unsigned char* audio = nullptr;
+    size_t done = 0;
+    int rc = mpg123_decode_frame(mh, &num, &audio, &done);
+    if (rc == MPG123_NEW_FORMAT) {
+      long rate = 0;
+      int ch = 0, encoding = 0;
+      mpg123_getformat(mh, &rate, &ch, &encoding);
+      if (ch != channels || rate != pcm_->sampleRate) return finish("the MP3 stream changes its format midway");
+      continue;
+    }
+    if (rc != MPG123_OK && rc != MPG123_NEED_MORE && rc != MPG123_DONE) {
+      return finish(std::string("the MP3 stream is damaged: ") + mpg123_strerror(mh));
+    }
+    if (rc == MPG123_OK) {
+      const std::int64_t at = FrameAt(frameStarts_, feedFrom + static_cast<size_t>(mpg123_framepos(mh)));
+      // Past the frames walked (after junk the decoder skipped) the frames follow on.
+      if (at >= 0) {
+        frame = at;
+      } else if (last && frame >= 0) {
+        ++frame;
+      } else {
+        return finish("the MP3 stream is damaged: a frame out of place");
+      }
+      if (frame < from) continue;
+      if (frame >= to && !last) break;
+      const auto got = static_cast<std::int64_t>(done / sizeof(float)) / channels;
+      if (got != frameSamples_ || outputOf(frame) != reached) {
+        return finish("the MP3 stream is damaged: a frame out of place");
+      }
+      const std::int64_t take = std::min(got, capacity - reached);
+      std::memcpy(pcm_->samples.data() + static_cast<size_t>(reached) * channels, audio,
+                  static_cast<size_t>(take) * channels * sizeof(float));
+      reached += take;
+      if (p.firstOpen.load(std::memory_order_relaxed) == piece) {
+        // The first piece not done shows its progress at once: the mixer may be waiting for it.
+        std::atomic<std::int64_t>& ready = pcm_->fill->ready;
+        std::int64_t current = ready.load(std::memory_order_relaxed);
+        while (current < reached && !ready.compare_exchange_weak(current, reached, std::memory_order_release)) {
+        }
+        pcm_->fill->Wake();
+      }
+      continue;
+    }
+    if (rc == MPG123_DONE || fed >= feedTo) break;
+    size_t inSize = std::min(kFeedBytes, feedTo - fed);
+    if (mpg123_feed(mh, data + fed, inSize) != MPG123_OK) {
+      return finish(std::string("the MP3 decoder failed: ") + mpg123_strerror(mh));
+    }
+    fed += inSize;
+  }
+  if (!last && reached < std::min(capacity, outputOf(to)))
+    return finish("the MP3 stream is damaged: a piece ended early");
+  finish({});
 }
 
 std::vector<unsigned char> AudioDecoder::EncodeWav(const AudioPcm& pcm, int bits) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,18 @@ struct PcmFill {
   std::atomic<bool> starved{false};    // the mixer reached frames that were not there yet
   std::atomic<bool> played{false};     // a voice has mixed some of it: the rest is wanted now
   std::atomic<bool> decoding{false};   // a worker is decoding the rest: `ready` will move on
+
+  // A frame-loop mixer that caught up with the decode sleeps here until `ready` or `decoding`
+  // moves; the decoders call Wake after they move them.
+  std::mutex wakeMutex;
+  std::condition_variable wake;
+  std::atomic<int> sleepers{0};
+  void Wake() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleepers.load(std::memory_order_relaxed) == 0) return;
+    std::lock_guard lock(wakeMutex);
+    wake.notify_all();
+  }
 };
 
 // Leaves new elements uninitialised: a song's samples are sized before the decode writes them,
@@ -75,6 +89,18 @@ class AudioDecoder {
   static Result Decode(const unsigned char* data, size_t size, AudioFileType type, const Progress& progress = {},
                        const std::atomic<bool>* cancel = nullptr);
   static Result DecodeWav(const unsigned char* data, size_t size);
+  // A WAV file's format and where its samples lie, checked as DecodeWav checks it, so that the
+  // samples can be converted later (a sound effect that is never played never is).
+  struct WavLayout {
+    int channels = 0;
+    int sampleRate = 0;
+    int bits = 0;
+    bool isFloat = false;
+    size_t dataOffset = 0;
+    size_t frames = 0;
+  };
+  static std::string ReadWavLayout(const unsigned char* data, size_t size, WavLayout& layout);
+  static std::shared_ptr<AudioPcm> DecodeWavSamples(const unsigned char* data, const WavLayout& layout);
   static Result DecodeMp3(const unsigned char* data, size_t size, const Progress& progress = {},
                           const std::atomic<bool>* cancel = nullptr);
   // Auto when the bytes look like neither.
@@ -97,6 +123,14 @@ class Mp3Stream {
   // Decodes about this many more frames; false once the stream is over (finished, or failed with
   // error() set, the clip then ending at the last frame decoded).
   bool DecodeMore(std::int64_t frames);
+  // Splits what is left into pieces of about this many frames that decode on their own, so that
+  // several threads share the work; false (DecodeMore then goes on alone) when the stream cannot be
+  // split. Each piece's decoder starts a few frames early, which leaves it in the state it would be
+  // in had it decoded everything before: the samples are the same as from one decoder.
+  bool SplitRest(std::int64_t pieceFrames);
+  // After SplitRest, from any thread, several at once: decodes the next piece nobody has taken;
+  // false once none is left. `ended` is set for the one caller whose piece ended the stream.
+  bool DecodeNextPiece(bool* ended = nullptr);
   bool finished() const { return finished_; }
   const std::string& error() const { return error_; }
   const std::shared_ptr<AudioPcm>& pcm() const { return pcm_; }
@@ -105,14 +139,24 @@ class Mp3Stream {
   Mp3Stream() = default;
   bool Pump(std::int64_t until);
   void End(std::string error);
+  void DecodePiece(int piece);
 
   std::shared_ptr<const std::vector<unsigned char>> bytes_;
   struct Handle;
   std::unique_ptr<Handle> handle_;
   std::shared_ptr<AudioPcm> pcm_;
-  std::vector<unsigned char> out_;
+  size_t start_ = 0;
   size_t fed_ = 0;
   std::int64_t written_ = 0;
+  int frameSamples_ = 0;
+  std::vector<size_t> frameStarts_;  // where every frame of the stream starts, then its end
+  // The output frame where some whole frame of the stream starts: the rest follow at fixed steps.
+  std::int64_t anchorFrame_ = -1;
+  std::int64_t anchorOutput_ = 0;
+  std::int64_t firstFrame_ = -1;  // the first frame the first decoder has decoded
+  std::int64_t lastFrame_ = -1;   // and the last
+  struct Pieces;
+  std::unique_ptr<Pieces> pieces_;
   bool finished_ = false;
   std::string error_;
 };

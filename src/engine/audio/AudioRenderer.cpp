@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <thread>
 
 namespace engine {
 namespace {
@@ -249,14 +248,26 @@ void AudioRenderer::AwaitDecode(const AudioPcm& pcm, double pos, double step, in
   // from the start, which is there.
   const double last = pos + step * static_cast<double>(frames) + 2.0;
   const auto wanted = static_cast<std::int64_t>(std::min(last, 9.0e18));
+  PcmFill& fill = *pcm.fill;
+  auto waiting = [&] {
+    return fill.decoding.load(std::memory_order_acquire) &&
+           fill.ready.load(std::memory_order_acquire) < std::min(wanted, pcm.playableFrames());
+  };
+  if (!waiting()) return;
   // Bounded, so a decoder that never comes back cannot hang the frame loop: past it the voice plays
   // silence, as on a device thread.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  const PcmFill& fill = *pcm.fill;
-  while (fill.decoding.load(std::memory_order_acquire) &&
-         fill.ready.load(std::memory_order_acquire) < std::min(wanted, pcm.playableFrames())) {
+  // Asleep rather than spinning, so the frame loop leaves its core to the decoders. The sleeps are
+  // short: a wake-up that slips past costs one of them, not the wait.
+  while (waiting()) {
     if (std::chrono::steady_clock::now() > deadline) return;
-    std::this_thread::yield();
+    fill.sleepers.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    {
+      std::unique_lock lock(fill.wakeMutex);
+      fill.wake.wait_for(lock, std::chrono::milliseconds(1), [&] { return !waiting(); });
+    }
+    fill.sleepers.fetch_sub(1, std::memory_order_relaxed);
   }
 }
 

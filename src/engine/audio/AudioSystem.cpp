@@ -54,7 +54,7 @@ AudioSystem::AudioSystem(Engine& engine)
       sources_(AudioRenderer::kMaxSources, nullptr),
       workerShare_(std::make_shared<WorkerShare>()) {
   // Made first so that it goes last: its pool is joined only after this system has stopped its jobs.
-  engine_.Get<RoutineScheduler>();
+  pool_ = &engine_.Get<RoutineScheduler>().workers();
   hook_ = engine_.AddHook(FramePhase::FrameStart, [this] { FrameStart(); });
 }
 
@@ -209,11 +209,10 @@ void AudioSystem::Submit(std::function<void(const std::atomic<bool>& cancel)> wo
     work = nullptr;
     if (!ticket->cancel().load()) run(ticket->cancel());
   };
-  WorkerPool& pool = engine_.Get<RoutineScheduler>().workers();
   if (background) {
-    pool.SubmitBackground(std::move(job));
+    pool_->SubmitBackground(std::move(job));
   } else {
-    pool.Submit(std::move(job));
+    pool_->Submit(std::move(job));
   }
 }
 

@@ -16,6 +16,7 @@ namespace engine {
 
 class Engine;
 class AudioSource;
+class WorkerPool;
 
 // The engine's audio service (Engine::Current().Get<AudioSystem>()): owns the output device and
 // the mixer, keeps every source's song clock, runs decode jobs on the engine's worker pool and
@@ -66,7 +67,8 @@ class AudioSystem {
   // cancels its jobs and waits for every one of them to end when it is destroyed (one not begun by
   // then does not run), so the work may use the system.
   void RunWorker(std::function<void(const std::atomic<bool>& cancel)> work);
-  // The same for a long job beside the frames, which a headless frame does not wait for.
+  // The same for a long job beside the frames, which a headless frame does not wait for. A job may
+  // hand on its work this way from its own thread.
   void RunBackgroundWorker(std::function<void(const std::atomic<bool>& cancel)> work);
   // Whether a job is still counted (a finished one counts until the next frame start); background
   // jobs are not.
@@ -113,6 +115,7 @@ class AudioSystem {
   bool paused_ = false;
   double lastFrameTime_ = 0.0;
   std::shared_ptr<WorkerShare> workerShare_;
+  WorkerPool* pool_ = nullptr;  // found once on the frame loop, so jobs may submit from their threads
   std::vector<std::shared_ptr<const std::atomic<bool>>> workers_;  // each job's done flag
   std::vector<std::function<bool()>> frameChecks_;
   int hook_ = 0;

@@ -34,7 +34,7 @@ void SilentAudioDevice::FrameUpdate(double realDeltaSeconds) {
   double now = clock_.Now();
   while (frames > 0) {
     int n = static_cast<int>(std::min<std::int64_t>(frames, format_.blockFrames));
-    std::fill(block_.begin(), block_.end(), 0.0f);
+    // The callback fills the block (the mixer starts each one from silence).
     render_(block_.data(), n, now);
     Consumed(block_.data(), n);
     frames -= n;

@@ -67,7 +67,12 @@ std::vector<std::string> ListEntries(const std::string& folder, bool folders, co
 
 }  // namespace
 
-std::optional<std::string> Files::ReadText(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+// Reads a regular file whole into a string or a byte vector: sized once from the file's length, so
+// the bytes are read straight into place (no growing, no second copy).
+template <typename Buffer>
+std::optional<Buffer> ReadWhole(const std::string& path, std::size_t maxBytes) {
   // stat first, so a FIFO is never opened; the open itself does not wait either, and fstat checks
   // that what was opened is still the regular file seen by stat.
   struct stat info {};
@@ -96,10 +101,17 @@ std::optional<std::string> Files::ReadText(const std::string& path, std::size_t 
     return std::nullopt;
   };
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) return tooLarge(info.st_size);
-  std::string text;
-  char buffer[65536];
+  Buffer data;
+  // One byte past the stated length, so that reaching the end takes no extra round.
+  std::size_t size = 0;
+  data.resize(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
   while (true) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (size == data.size()) {
+      // A file that grows while it is read is held to the same limit.
+      if (size > maxBytes) return tooLarge(size);
+      data.resize(size + std::min(std::max<std::size_t>(size, 65536), maxBytes - size) + 1);
+    }
+    ssize_t n = ::read(fd, data.data() + size, data.size() - size);
     if (n < 0) {
       if (errno == EINTR) continue;
       Log::Error("Cannot read " + DisplayPath(path) + ": " + ErrorText(errno));
@@ -107,18 +119,22 @@ std::optional<std::string> Files::ReadText(const std::string& path, std::size_t 
       return std::nullopt;
     }
     if (n == 0) break;
-    // A file that grows while it is read is held to the same limit.
-    if (static_cast<std::size_t>(n) > maxBytes - text.size()) return tooLarge(text.size() + n);
-    text.append(buffer, static_cast<size_t>(n));
+    size += static_cast<std::size_t>(n);
+    if (size > maxBytes) return tooLarge(size);
   }
   ::close(fd);
-  return text;
+  data.resize(size);
+  return data;
+}
+
+}  // namespace
+
+std::optional<std::string> Files::ReadText(const std::string& path, std::size_t maxBytes) {
+  return ReadWhole<std::string>(path, maxBytes);
 }
 
 std::optional<std::vector<unsigned char>> Files::ReadBytes(const std::string& path, std::size_t maxBytes) {
-  auto text = ReadText(path, maxBytes);
-  if (!text) return std::nullopt;
-  return std::vector<unsigned char>(text->begin(), text->end());
+  return ReadWhole<std::vector<unsigned char>>(path, maxBytes);
 }
 
 bool Files::WriteTextAtomic(const std::string& path, const std::string& text) {
