@@ -292,6 +292,28 @@ TEST(MidiFile, FailedLoadLeavesNothingOfThePreviousFile) {
   EXPECT_DOUBLE_EQ(file.TickToMs(1000), 0.0);
 }
 
+TEST(MidiFile, ALoadThatFailsMidTrackLeavesNoPendingNoteForTheNext) {
+  // Broken while a note still sounds on key 98, then a file whose first event ends key 98.
+  MidiWriter broken(0, 480);
+  const int b = broken.AddTrack();
+  broken.NoteOn(b, 0, 98, 100);
+  broken.NoteOn(b, 5, 97, 100);
+  broken.Raw(b, 10, {0xF2, 0x00, 0x00});
+  MidiWriter good(0, 480);
+  const int g = good.AddTrack();
+  good.NoteOff(g, 0, 98);
+  good.Note(g, 100, 50, 98);
+  good.Note(g, 120, 10, 97);
+  MidiFile fresh;
+  ASSERT_TRUE(fresh.Load(good.Bytes())) << fresh.error();
+  MidiFile reused;
+  EXPECT_FALSE(reused.Load(broken.Bytes()));
+  ASSERT_TRUE(reused.Load(good.Bytes())) << reused.error();
+  ASSERT_EQ(reused.notes().size(), fresh.notes().size());
+  for (std::size_t i = 0; i < fresh.notes().size(); ++i) EXPECT_TRUE(SameNote(reused.notes()[i], fresh.notes()[i]));
+  EXPECT_EQ(reused.notes()[0].lengthTicks, 50);
+}
+
 TEST(MidiFile, EveryTruncationFailsOrGivesAPrefix) {
   const Bytes whole = RichFile();
   MidiFile full;

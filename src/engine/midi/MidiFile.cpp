@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 
 #include "engine/Format.h"
 
@@ -11,53 +12,8 @@ namespace engine {
 namespace {
 
 constexpr int kKeys = 16 * 128;  // channel x note number
-
-// A read position inside one span; every read checks what is left first.
-struct Cursor {
-  const std::uint8_t* begin = nullptr;
-  const std::uint8_t* pos = nullptr;
-  const std::uint8_t* end = nullptr;
-
-  std::size_t Left() const { return static_cast<std::size_t>(end - pos); }
-  std::size_t Offset() const { return static_cast<std::size_t>(pos - begin); }
-
-  bool Byte(std::uint8_t& out) {
-    if (pos == end) return false;
-    out = *pos++;
-    return true;
-  }
-  bool Skip(std::size_t count) {
-    if (count > Left()) return false;
-    pos += count;
-    return true;
-  }
-  bool U16(std::uint32_t& out) {
-    if (Left() < 2) return false;
-    out = (std::uint32_t{pos[0]} << 8) | pos[1];
-    pos += 2;
-    return true;
-  }
-  bool U32(std::uint32_t& out) {
-    if (Left() < 4) return false;
-    out = (std::uint32_t{pos[0]} << 24) | (std::uint32_t{pos[1]} << 16) | (std::uint32_t{pos[2]} << 8) | pos[3];
-    pos += 4;
-    return true;
-  }
-  // A variable-length quantity: at most four bytes of seven bits each.
-  bool VarLen(std::uint32_t& out) {
-    out = 0;
-    for (int i = 0; i < 4; ++i) {
-      std::uint8_t b = 0;
-      if (!Byte(b)) return false;
-      out = (out << 7) | (b & 0x7F);
-      if ((b & 0x80) == 0) return true;
-    }
-    return false;
-  }
-  bool Tag(const char (&tag)[5]) const {
-    return Left() >= 4 && pos[0] == tag[0] && pos[1] == tag[1] && pos[2] == tag[2] && pos[3] == tag[3];
-  }
-};
+// Up to this many tracks with notes are merged by looking at every track's next note; more use a heap.
+constexpr std::size_t kScannedRuns = 8;
 
 struct RawTempo {
   std::int64_t tick;
@@ -103,33 +59,68 @@ std::string Hex(std::uint32_t value) {
   return s;
 }
 
-// Reads the track chunks of one file into notes and tempo events.
+std::uint32_t U16(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 8) | p[1];
+}
+
+std::uint32_t U32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// A variable-length quantity at p: at most four bytes of seven bits each. Moves p past the bytes
+// read, also when it fails (truncated, or a fifth byte would be needed).
+bool VarLen(const std::uint8_t*& p, const std::uint8_t* end, std::uint32_t& out) {
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (p == end) return false;
+    const std::uint8_t b = *p++;
+    out = (out << 7) | (b & 0x7F);
+    if ((b & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+bool IsTag(const std::uint8_t* p, const std::uint8_t* end, const char (&tag)[5]) {
+  return end - p >= 4 && p[0] == tag[0] && p[1] == tag[1] && p[2] == tag[2] && p[3] == tag[3];
+}
+
+// What a load works in, kept so that a reader used again allocates nothing new.
+struct LoadBuffers {
+  std::vector<RawTempo> tempos;
+  std::vector<RawNote> raw;
+  std::vector<Run> runs;
+  std::vector<std::size_t> heap;
+  // Pending note-ons per key, as a first-in first-out list through RawNote::next; every entry is
+  // -1 between tracks.
+  std::array<int, kKeys> heads;
+  std::array<int, kKeys> tails;
+  std::vector<int> touched;  // keys with a pending note in the track being read
+
+  LoadBuffers() {
+    heads.fill(-1);
+    tails.fill(-1);
+  }
+};
+
+// Reads the chunks of one file into notes and tempo events, in one pass over the bytes.
 class Reader {
  public:
-  Reader(std::span<const std::uint8_t> bytes, std::vector<RawNote>& notes, std::vector<Run>& runs,
-         std::vector<RawTempo>& tempos)
-      : notes_(notes), runs_(runs), tempos_(tempos) {
-    file_.begin = bytes.data();
-    file_.pos = bytes.data();
-    file_.end = bytes.data() + bytes.size();
-    heads_.fill(-1);
-    tails_.fill(-1);
-  }
+  Reader(std::span<const std::uint8_t> bytes, LoadBuffers& scratch)
+      : begin_(bytes.data()), pos_(bytes.data()), end_(bytes.data() + bytes.size()), s_(scratch) {}
 
   const std::string& error() const { return error_; }
   std::int64_t lengthTicks() const { return lengthTicks_; }
 
   bool ReadHeader(int& format, int& trackCount, int& ppq) {
-    if (!file_.Tag("MThd")) return Fail("not a MIDI file (no MThd header)");
-    file_.Skip(4);
-    std::uint32_t length = 0, fmt = 0, tracks = 0, division = 0;
-    if (!file_.U32(length) || length > file_.Left()) return Fail("truncated header");
+    if (!IsTag(pos_, end_, "MThd")) return Fail("not a MIDI file (no MThd header)");
+    pos_ += 4;
+    if (Left() < 4) return Fail("truncated header");
+    const std::uint32_t length = U32(pos_);
+    pos_ += 4;
+    if (length > Left()) return Fail("truncated header");
     if (length < 6) return Fail(Format("header of {0} bytes is too short", length));
-    Cursor header{file_.begin, file_.pos, file_.pos + length};
-    file_.Skip(length);
-    header.U16(fmt);
-    header.U16(tracks);
-    header.U16(division);
+    const std::uint32_t fmt = U16(pos_), tracks = U16(pos_ + 2), division = U16(pos_ + 4);
+    pos_ += length;
     if (fmt == 2) return Fail("format 2 (independent sequences) is not supported");
     if (fmt > 2) return Fail(Format("unknown format {0}", fmt));
     if (fmt == 0 && tracks != 1) return Fail(Format("format 0 file declares {0} tracks", tracks));
@@ -145,140 +136,185 @@ class Reader {
   bool ReadTracks(int trackCount) {
     int found = 0;
     while (found < trackCount) {
-      if (file_.Left() == 0) return Fail(Format("truncated: {0} of {1} tracks present", found, trackCount));
-      const bool isTrack = file_.Tag("MTrk");
-      std::uint32_t length = 0;
-      if (!file_.Skip(4) || !file_.U32(length))
-        return Fail(Format("truncated chunk header at byte {0}", file_.Offset()));
-      if (length > file_.Left()) {
-        return Fail(
-            Format("truncated chunk at byte {0}: {1} bytes declared, {2} left", file_.Offset(), length, file_.Left()));
+      if (Left() == 0) return Fail(Format("truncated: {0} of {1} tracks present", found, trackCount));
+      const bool isTrack = IsTag(pos_, end_, "MTrk");
+      if (Left() < 8) {
+        if (Left() >= 4) pos_ += 4;
+        return Fail(Format("truncated chunk header at byte {0}", Offset(pos_)));
       }
-      Cursor chunk{file_.begin, file_.pos, file_.pos + length};
-      file_.Skip(length);
+      const std::uint32_t length = U32(pos_ + 4);
+      pos_ += 8;
+      if (length > Left()) {
+        return Fail(Format("truncated chunk at byte {0}: {1} bytes declared, {2} left", Offset(pos_), length, Left()));
+      }
+      const std::uint8_t* chunk = pos_;
+      pos_ += length;
       if (!isTrack) continue;
-      if (!ReadTrack(chunk, found)) return false;
+      if (!ReadTrack(chunk, pos_, found)) return false;
       ++found;
     }
     return true;
   }
 
  private:
+  std::size_t Left() const { return static_cast<std::size_t>(end_ - pos_); }
+  std::size_t Offset(const std::uint8_t* p) const { return static_cast<std::size_t>(p - begin_); }
+
   bool Fail(std::string message) {
     error_ = std::move(message);
     return false;
   }
-  bool FailAt(const Cursor& c, int track, std::string_view what) {
-    return Fail(Format("{0} in track {1} at byte {2}", what, track, c.Offset()));
+  bool FailAt(const std::uint8_t* p, int track, std::string_view what) {
+    return Fail(Format("{0} in track {1} at byte {2}", what, track, Offset(p)));
   }
 
-  bool ReadTrack(Cursor c, int track) {
-    const std::size_t trackBase = notes_.size();
+  // Every read checks what is left of the chunk first; p never passes end.
+  bool ReadTrack(const std::uint8_t* p, const std::uint8_t* end, int track) {
+    std::vector<RawNote>& raw = s_.raw;
+    const std::size_t trackBase = raw.size();
     std::int64_t tick = 0;
     std::uint8_t running = 0;
-    while (c.Left() > 0) {
-      std::uint32_t delta = 0;
-      if (!c.VarLen(delta)) return FailAt(c, track, "truncated or overlong delta time");
+    while (p != end) {
+      std::uint32_t delta = *p++;
+      if (delta & 0x80) {
+        --p;
+        if (!VarLen(p, end, delta)) return FailAt(p, track, "truncated or overlong delta time");
+      }
       tick += delta;
-      std::uint8_t b = 0;
-      if (!c.Byte(b)) return FailAt(c, track, "truncated event");
-      if (b == 0xFF) {
-        std::uint8_t type = 0;
-        std::uint32_t length = 0;
-        if (!c.Byte(type) || !c.VarLen(length) || length > c.Left()) return FailAt(c, track, "truncated meta event");
-        if (type == 0x2F) break;
-        if (type == 0x51 && length >= 3) {
-          const std::uint32_t tempo = (std::uint32_t{c.pos[0]} << 16) | (std::uint32_t{c.pos[1]} << 8) | c.pos[2];
-          if (tempo > 0) tempos_.push_back({tick, tempo});
-        }
-        c.Skip(length);
-        continue;
-      }
-      if (b == 0xF0 || b == 0xF7) {
-        std::uint32_t length = 0;
-        if (!c.VarLen(length) || length > c.Left()) return FailAt(c, track, "truncated system exclusive event");
-        c.Skip(length);
-        continue;
-      }
-      if (b > 0xF0) return FailAt(c, track, "unexpected status " + Hex(b));
+      if (p == end) return FailAt(p, track, "truncated event");
+      const std::uint8_t b = *p++;
       std::uint8_t status = running;
       std::uint8_t first = b;
+      if (b >= 0xF0) {
+        if (b == 0xFF) {
+          std::uint32_t length = 0;
+          if (p == end) return FailAt(p, track, "truncated meta event");
+          const std::uint8_t type = *p++;
+          if (!VarLen(p, end, length) || length > static_cast<std::size_t>(end - p))
+            return FailAt(p, track, "truncated meta event");
+          if (type == 0x2F) break;
+          if (type == 0x51 && length >= 3) {
+            const std::uint32_t tempo = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+            if (tempo > 0) s_.tempos.push_back({tick, tempo});
+          }
+          p += length;
+          continue;
+        }
+        if (b == 0xF0 || b == 0xF7) {
+          std::uint32_t length = 0;
+          if (!VarLen(p, end, length) || length > static_cast<std::size_t>(end - p))
+            return FailAt(p, track, "truncated system exclusive event");
+          p += length;
+          continue;
+        }
+        return FailAt(p, track, "unexpected status " + Hex(b));
+      }
       if (b & 0x80) {
         status = b;
         running = b;
-        if (!c.Byte(first)) return FailAt(c, track, "truncated channel event");
+        if (p == end) return FailAt(p, track, "truncated channel event");
+        first = *p++;
+        if (first & 0x80) return FailAt(p, track, "status byte " + Hex(first) + " where data was expected");
       } else if (running == 0) {
-        return FailAt(c, track, "data byte " + Hex(b) + " without a running status");
+        return FailAt(p, track, "data byte " + Hex(b) + " without a running status");
       }
-      if (first & 0x80) return FailAt(c, track, "status byte " + Hex(first) + " where data was expected");
       const int kind = status & 0xF0;
-      const int channel = status & 0x0F;
       if (kind == 0xC0 || kind == 0xD0) continue;
-      std::uint8_t second = 0;
-      if (!c.Byte(second)) return FailAt(c, track, "truncated channel event");
-      if (second & 0x80) return FailAt(c, track, "status byte " + Hex(second) + " where data was expected");
+      if (p == end) return FailAt(p, track, "truncated channel event");
+      const std::uint8_t second = *p++;
+      if (second & 0x80) return FailAt(p, track, "status byte " + Hex(second) + " where data was expected");
+      const int key = (status & 0x0F) * 128 + first;
       if (kind == 0x90 && second > 0) {
-        Open(tick, channel, first, second, trackBase);
+        Open(tick, key, first, second, status & 0x0F, trackBase);
       } else if (kind == 0x80 || kind == 0x90) {
-        Close(tick, channel, first, trackBase);
+        Close(tick, key, trackBase);
       }
     }
     // Notes still sounding end with their track.
-    for (int key : touched_) {
-      for (int i = heads_[key]; i >= 0; i = notes_[trackBase + i].next) {
-        RawNote& n = notes_[trackBase + i];
+    for (int key : s_.touched) {
+      for (int i = s_.heads[key]; i >= 0; i = raw[trackBase + i].next) {
+        RawNote& n = raw[trackBase + i];
         n.lengthTicks = tick - n.startTick;
       }
-      heads_[key] = -1;
-      tails_[key] = -1;
+      s_.heads[key] = -1;
+      s_.tails[key] = -1;
     }
-    touched_.clear();
-    if (notes_.size() > trackBase) runs_.push_back({trackBase, notes_.size(), track});
+    s_.touched.clear();
+    if (raw.size() > trackBase) s_.runs.push_back({trackBase, raw.size(), track});
     lengthTicks_ = std::max(lengthTicks_, tick);
     return true;
   }
 
   // Same-pitch notes on one channel pair first in, first out.
-  void Open(std::int64_t tick, int channel, std::uint8_t note, std::uint8_t velocity, std::size_t trackBase) {
-    const int key = channel * 128 + note;
-    const int local = static_cast<int>(notes_.size() - trackBase);
-    notes_.push_back({tick, 0, -1, note, velocity, static_cast<std::uint8_t>(channel)});
-    if (heads_[key] < 0) {
-      heads_[key] = local;
-      touched_.push_back(key);
-    } else {
-      notes_[trackBase + tails_[key]].next = local;
+  void Open(std::int64_t tick, int key, std::uint8_t note, std::uint8_t velocity, int channel, std::size_t trackBase) {
+    std::vector<RawNote>& raw = s_.raw;
+    const int local = static_cast<int>(raw.size() - trackBase);
+    raw.push_back({tick, 0, -1, note, velocity, static_cast<std::uint8_t>(channel)});
+    int& head = s_.heads[key];
+    int& tail = s_.tails[key];
+    if (head < 0) {
+      head = local;
+      if (tail == -1) s_.touched.push_back(key);
+      tail = local;
+      return;
     }
-    tails_[key] = local;
+    raw[trackBase + tail].next = local;
+    tail = local;
   }
 
-  void Close(std::int64_t tick, int channel, int note, std::size_t trackBase) {
-    const int key = channel * 128 + note;
-    const int local = heads_[key];
-    if (local < 0) return;  // a note-off with nothing sounding
-    RawNote& n = notes_[trackBase + local];
+  void Close(std::int64_t tick, int key, std::size_t trackBase) {
+    int& head = s_.heads[key];
+    if (head < 0) return;  // a note-off with nothing sounding
+    RawNote& n = s_.raw[trackBase + head];
     n.lengthTicks = tick - n.startTick;
-    heads_[key] = n.next;
-    if (heads_[key] < 0) tails_[key] = -1;
+    head = n.next;
+    // The tail stays at -2 once the key is on the touched list, so the list holds each key once.
+    if (head < 0) s_.tails[key] = -2;
   }
 
-  Cursor file_;
-  std::vector<RawNote>& notes_;
-  std::vector<Run>& runs_;
-  std::vector<RawTempo>& tempos_;
+  const std::uint8_t* begin_;
+  const std::uint8_t* pos_;
+  const std::uint8_t* end_;
+  LoadBuffers& s_;
   std::string error_;
   std::int64_t lengthTicks_ = 0;
-  // Pending note-ons per key, as a linked list through RawNote::next.
-  std::array<int, kKeys> heads_;
-  std::array<int, kKeys> tails_;
-  std::vector<int> touched_;
 };
 
-// The runs merged by start tick; at one tick the earlier run (the earlier track) goes first. A
-// heap of runs keeps many-track files cheap.
+// The runs merged by start tick; at one tick the earlier run (the earlier track) goes first.
 template <class Emit>
 void MergeRuns(const std::vector<RawNote>& notes, std::vector<Run>& runs, std::vector<std::size_t>& heap, Emit emit) {
-  // runs[r].begin is the run's next note; a run leaves the heap once it is used up.
+  if (runs.size() <= kScannedRuns) {
+    // runs[r].begin is the run's next note; a run is dropped once it is used up.
+    while (!runs.empty()) {
+      std::size_t best = 0;
+      std::int64_t bestTick = notes[runs[0].begin].startTick;
+      for (std::size_t r = 1; r < runs.size(); ++r) {
+        const std::int64_t t = notes[runs[r].begin].startTick;
+        if (t < bestTick) {
+          best = r;
+          bestTick = t;
+        }
+      }
+      // The best run's notes go out until another run has an earlier one (or the same tick and an
+      // earlier track).
+      Run& run = runs[best];
+      std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+      bool limitInclusive = true;
+      for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::int64_t t = notes[runs[r].begin].startTick;
+        if (r != best && t < limit) {
+          limit = t;
+          limitInclusive = r > best;
+        }
+      }
+      do {
+        emit(notes[run.begin], run.track);
+      } while (++run.begin != run.end &&
+               (notes[run.begin].startTick < limit || (limitInclusive && notes[run.begin].startTick == limit)));
+      if (run.begin == run.end) runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+    return;
+  }
   auto after = [&](std::size_t a, std::size_t b) {
     const std::int64_t ta = notes[runs[a].begin].startTick, tb = notes[runs[b].begin].startTick;
     return ta != tb ? ta > tb : a > b;
@@ -309,12 +345,7 @@ void MergeRuns(const std::vector<RawNote>& notes, std::vector<Run>& runs, std::v
 
 }  // namespace
 
-struct MidiFile::Scratch {
-  std::vector<RawTempo> tempos;
-  std::vector<RawNote> raw;
-  std::vector<Run> runs;
-  std::vector<std::size_t> heap;
-};
+struct MidiFile::Scratch : LoadBuffers {};
 
 MidiFile::MidiFile() = default;
 MidiFile::~MidiFile() = default;
@@ -329,48 +360,59 @@ bool MidiFile::Load(std::span<const std::uint8_t> bytes) {
   Clear();
   try {
     if (!scratch_) scratch_ = std::make_unique<Scratch>();
-    std::vector<RawTempo>& tempos = scratch_->tempos;
-    std::vector<RawNote>& raw = scratch_->raw;
-    std::vector<Run>& runs = scratch_->runs;
-    tempos.clear();
-    raw.clear();
-    runs.clear();
-    // A note is two events of about four bytes each; a denser file only grows the buffer once more.
-    raw.reserve(bytes.size() / 8);
-    Reader reader(bytes, raw, runs, tempos);
+    Scratch& s = *scratch_;
+    s.tempos.clear();
+    s.raw.clear();
+    s.runs.clear();
+    // A load that failed halfway through a track leaves its pending notes in the table.
+    for (int key : s.touched) {
+      s.heads[key] = -1;
+      s.tails[key] = -1;
+    }
+    s.touched.clear();
+    // A note is two events of three bytes or more each; a denser file only grows the buffer once more.
+    s.raw.reserve(bytes.size() / 6);
+    Reader reader(bytes, s);
     int format = 0, tracks = 0, ppq = 0;
-    if (!reader.ReadHeader(format, tracks, ppq) || !reader.ReadTracks(tracks)) return Fail(reader.error());
+    const bool read = reader.ReadHeader(format, tracks, ppq) && reader.ReadTracks(tracks);
+    if (!read) return Fail(reader.error());
     format_ = format;
     trackCount_ = tracks;
     ppq_ = ppq;
     lengthTicks_ = reader.lengthTicks();
 
-    std::stable_sort(tempos.begin(), tempos.end(),
-                     [](const RawTempo& a, const RawTempo& b) { return a.tick < b.tick; });
+    std::vector<RawTempo>& tempos = s.tempos;
+    auto byTick = [](const RawTempo& a, const RawTempo& b) { return a.tick < b.tick; };
+    // Tempos of one track come in order; only tempos spread over tracks need the sort.
+    if (!std::is_sorted(tempos.begin(), tempos.end(), byTick)) std::stable_sort(tempos.begin(), tempos.end(), byTick);
+    tempoMap_.reserve(tempos.size() + 1);
     tempoMap_.push_back({0, kDefaultTempo, 0.0});
     for (const RawTempo& t : tempos) {
-      if (t.tick == tempoMap_.back().tick) {
-        tempoMap_.back().microsecondsPerQuarter = t.microsecondsPerQuarter;  // the later one wins
+      MidiTempo& last = tempoMap_.back();
+      if (t.tick == last.tick) {
+        last.microsecondsPerQuarter = t.microsecondsPerQuarter;  // the later one wins
       } else {
-        tempoMap_.push_back({t.tick, t.microsecondsPerQuarter, TickToMs(t.tick)});
+        const double ms = MsAt(last, t.tick, ppq_);
+        tempoMap_.push_back({t.tick, t.microsecondsPerQuarter, ms});
       }
     }
-    // Tracks were read one after another; merge them by start tick and time each note on the way.
-    notes_.reserve(raw.size());
-    std::size_t segment = 0;
-    MergeRuns(raw, runs, scratch_->heap, [&](const RawNote& r, int track) {
-      while (segment + 1 < tempoMap_.size() && tempoMap_[segment + 1].tick <= r.startTick) ++segment;
-      MidiNote& n = notes_.emplace_back();
-      n.startTick = r.startTick;
-      n.lengthTicks = r.lengthTicks;
-      n.startMs = MsAt(tempoMap_[segment], r.startTick, ppq_);
-      const std::int64_t endTick = r.startTick + r.lengthTicks;
-      n.endMs = MsAt(tempoMap_[SegmentFrom(tempoMap_, segment, endTick)], endTick, ppq_);
-      n.noteNumber = r.noteNumber;
-      n.velocity = r.velocity;
-      n.channel = r.channel;
-      n.track = track;
+    // Tracks were read one after another: merge them by start tick, then time every note in one
+    // pass, where start ticks only grow.
+    notes_.reserve(s.raw.size());
+    MergeRuns(s.raw, s.runs, s.heap, [this](const RawNote& r, int track) {
+      notes_.push_back({r.startTick, r.lengthTicks, 0.0, 0.0, r.noteNumber, r.velocity, r.channel, track});
     });
+    const MidiTempo* map = tempoMap_.data();
+    const std::size_t segments = tempoMap_.size();
+    const int q = ppq_;
+    std::size_t segment = 0;
+    for (MidiNote& n : notes_) {
+      while (segment + 1 < segments && map[segment + 1].tick <= n.startTick) ++segment;
+      const std::int64_t endTick = n.startTick + n.lengthTicks;
+      const std::size_t endSegment = SegmentFrom(tempoMap_, segment, endTick);
+      n.startMs = MsAt(map[segment], n.startTick, q);
+      n.endMs = MsAt(map[endSegment], endTick, q);
+    }
   } catch (const std::exception& e) {
     return Fail(std::string("out of memory: ") + e.what());
   }

@@ -14,19 +14,17 @@ bool Holds(const std::vector<std::string>& list, std::string_view label) {
   return HelperNoteFormat::LabelIn(list, label);
 }
 
-// A text of up to four characters and its length as one number, so a label is checked with one
-// comparison; longer text gives 0, as the empty text does.
-std::uint64_t PackLabel(std::string_view label) {
-  if (label.size() > 4) return 0;
-  std::uint64_t packed = label.size();
-  for (std::size_t i = 0; i < label.size(); ++i) {
-    packed |= std::uint64_t{static_cast<unsigned char>(label[i])} << (8 * (i + 1));
-  }
-  return packed;
+// A label of two to four characters and its length as one number, so a label is checked with one
+// comparison. A std::string ends in a zero, so the character after a shorter label can be read.
+std::uint64_t PackLabel(const std::string& label) {
+  const std::size_t size = label.size();
+  const char* s = label.c_str();
+  const auto at = [s](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(s[i])}; };
+  return size | at(0) << 8 | at(1) << 16 | at(2) << 24 | (size >= 3 ? at(3) : 0) << 32;
 }
 
 // The note number whose chart label this is, or -1 for any other text.
-int NoteNumberOfLabel(std::string_view label) {
+int NoteNumberOfLabel(const std::string& label) {
   static const std::array<std::uint64_t, 128> kPacked = [] {
     std::array<std::uint64_t, 128> packed{};
     for (int n = 0; n < 128; ++n) packed[static_cast<std::size_t>(n)] = PackLabel(Wexo_MidiLoader::GetNoteLabel(n));
@@ -35,17 +33,14 @@ int NoteNumberOfLabel(std::string_view label) {
   static constexpr int kSteps[] = {9, 11, 0, 2, 4, 5, 7};  // A to G, from C
   const std::size_t size = label.size();
   if (size < 2 || size > 4) return -1;
-  const unsigned letter = static_cast<unsigned>(label[0] - 'A');
+  const char* s = label.c_str();
+  const unsigned letter = static_cast<unsigned>(s[0] - 'A');
   if (letter > 6) return -1;
   // A letter, the octave (0 to 10), then '#' for a sharp; the packed label has the last word.
-  std::size_t i = 2;
-  unsigned octave = static_cast<unsigned>(label[1] - '0');
-  if (size >= 3 && label[1] == '1' && label[2] == '0') {
-    octave = 10;
-    i = 3;
-  }
+  const bool ten = s[1] == '1' && s[2] == '0';
+  const unsigned octave = ten ? 10u : static_cast<unsigned>(s[1] - '0');
   if (octave > 10) return -1;
-  const int n = static_cast<int>(octave) * 12 + kSteps[letter] + (i < size && label[i] == '#' ? 1 : 0);
+  const int n = static_cast<int>(octave) * 12 + kSteps[letter] + (s[ten ? 3 : 2] == '#' ? 1 : 0);
   if (n > 127) return -1;
   return kPacked[static_cast<std::size_t>(n)] == PackLabel(label) ? n : -1;
 }
@@ -76,39 +71,33 @@ void HelperNoteFormat::RebuildValidNotes() {
   allValidNotes = std::move(all);
 }
 
-HelperNoteFormat::NoteFormat HelperNoteFormat::GetNoteFormat(const NoteData& note, NoteType type) const {
-  const LabelClass labelClass = ClassOf(note.noteLabel);
-  NoteFormat format;
-  format.noteType = type == NoteType::Short ? NoteType::Short : TypeOf(note, labelClass);
-  format.noteVelocity = GetNoteVelocity(note);
-  format.noteLane = labelClass.lane;
-  return format;
-}
-
 HelperNoteFormat::NoteType HelperNoteFormat::GetNoteType(const NoteData& note) const {
   return TypeOf(note, ClassOf(note.noteLabel));
 }
 
 HelperNoteFormat::NoteType HelperNoteFormat::TypeOf(const NoteData& note, const LabelClass& labelClass) const {
-  if (!labelClass.valid) return NoteType::None;
-  if (note.haveSpecialEffect) return NoteType::Special;
-  if (note.isLong) return NoteType::Long;
-  if (IsInMiniWindow(note.timeSinceMidiPlayed)) return NoteType::Mini;
-  return NoteType::Short;
+  // Every test is made and the answer picked without branching: which tests hold varies from note
+  // to note, so branches on them would mostly guess wrong.
+  const bool mini = IsInMiniWindow(note.timeSinceMidiPlayed);
+  NoteType type = mini ? NoteType::Mini : NoteType::Short;
+  type = note.isLong ? NoteType::Long : type;
+  type = note.haveSpecialEffect ? NoteType::Special : type;
+  return labelClass.valid ? type : NoteType::None;
 }
 
 HelperNoteFormat::LabelClass HelperNoteFormat::ClassOf(const std::string& label) const {
   const int n = NoteNumberOfLabel(label);
   if (n < 0) return ClassOfLabel(label);
-  const std::uint64_t changes = LabelListChanges();
-  if (!labelClassesBuilt_ || changes != labelClassesChanges_) {
-    for (int i = 0; i < 128; ++i) {
-      labelClasses_[static_cast<std::size_t>(i)] = ClassOfLabel(Wexo_MidiLoader::GetNoteLabel(i));
-    }
-    labelClassesChanges_ = changes;
-    labelClassesBuilt_ = true;
-  }
+  if (!labelClassesBuilt_ || LabelListChanges() != labelClassesChanges_) RebuildLabelClasses();
   return labelClasses_[static_cast<std::size_t>(n)];
+}
+
+void HelperNoteFormat::RebuildLabelClasses() const {
+  for (int i = 0; i < 128; ++i) {
+    labelClasses_[static_cast<std::size_t>(i)] = ClassOfLabel(Wexo_MidiLoader::GetNoteLabel(i));
+  }
+  labelClassesChanges_ = LabelListChanges();
+  labelClassesBuilt_ = true;
 }
 
 HelperNoteFormat::LabelClass HelperNoteFormat::ClassOfLabel(std::string_view label) const {
@@ -133,9 +122,7 @@ std::uint64_t HelperNoteFormat::LabelListChanges() const {
 
 HelperNoteFormat::Velocity HelperNoteFormat::GetNoteVelocity(const NoteData& note) {
   const float v = static_cast<float>(note.velocity) / 128.0f;
-  if (v < VELOCITY_SOFT_MAX) return Velocity::Soft;
-  if (v < VELOCITY_NORMAL_MAX) return Velocity::Normal;
-  return Velocity::Heavy;
+  return static_cast<Velocity>(static_cast<int>(v >= VELOCITY_SOFT_MAX) + static_cast<int>(v >= VELOCITY_NORMAL_MAX));
 }
 
 HelperNoteFormat::LaneType HelperNoteFormat::GetNoteLaneType(const NoteData& note) const {
@@ -154,25 +141,33 @@ void HelperNoteFormat::ClearMiniTimeLimits() {
 
 bool HelperNoteFormat::IsInMiniWindow(double t) const {
   if (windowsDirty_) SortWindows();
-  // k windows start at or before t; any of them that ends at or after t holds t. The search starts
-  // where the last one ended, as notes come in time order.
+  // k windows start at or before t; any of them that ends at or after t holds t. Notes are mostly
+  // asked for in time order, so t mostly lies after the same window starts as the last one asked.
+  const std::size_t count = sortedWindows_.size();
+  std::size_t k = std::min(windowHint_, count);
+  if ((k < count && sortedWindows_[k].startMilliseconds <= t) ||
+      (k > 0 && t < sortedWindows_[k - 1].startMilliseconds)) {
+    k = SeekWindow(t, k);
+  }
+  return k > 0 && maxEnds_[k - 1] >= t;
+}
+
+std::size_t HelperNoteFormat::SeekWindow(double t, std::size_t k) const {
   auto startsAfter = [](double time, const MiniNoteTimeLimit& w) { return time < w.startMilliseconds; };
   const auto first = sortedWindows_.begin();
   const std::size_t count = sortedWindows_.size();
-  std::size_t k = std::min(windowHint_, count);
   if (k < count && !startsAfter(t, sortedWindows_[k])) {
     ++k;
     if (k < count && !startsAfter(t, sortedWindows_[k])) {
       k = static_cast<std::size_t>(
           std::upper_bound(first + static_cast<std::ptrdiff_t>(k) + 1, sortedWindows_.end(), t, startsAfter) - first);
     }
-  } else if (k > 0 && startsAfter(t, sortedWindows_[k - 1])) {
+  } else {
     k = static_cast<std::size_t>(std::upper_bound(first, first + static_cast<std::ptrdiff_t>(k) - 1, t, startsAfter) -
                                  first);
   }
   windowHint_ = k;
-  if (k == 0) return false;
-  return maxEnds_[k - 1] >= t;
+  return k;
 }
 
 void HelperNoteFormat::SortWindows() const {

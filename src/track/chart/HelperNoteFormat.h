@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,9 +11,8 @@
 #include "engine/Object.h"
 #include "engine/Shared.h"
 #include "run/tuning/GameplaySceneTesterSetting.h"
+#include "track/chart/NoteData.h"
 #include "track/chart/NoteLabelList.h"
-
-class NoteData;
 
 // The scene's note classifier: a note's type, velocity class and lane from its label, and the
 // mini-note windows of the chart read last.
@@ -23,9 +23,10 @@ class HelperNoteFormat : public engine::Component {
   };
 
  public:
-  enum class NoteType { Long = 0, Short = 1, Mini = 2, Special = 3, None = 4 };
-  enum class Velocity { Soft = 0, Normal = 1, Heavy = 2 };
-  enum class LaneType { One = 0, One_half = 1, Two = 2, Three = 3, Three_half = 4, Four = 5, None = 6 };
+  // One byte each, so a NoteFormat is three bytes to pass around.
+  enum class NoteType : std::uint8_t { Long = 0, Short = 1, Mini = 2, Special = 3, None = 4 };
+  enum class Velocity : std::uint8_t { Soft = 0, Normal = 1, Heavy = 2 };
+  enum class LaneType : std::uint8_t { One = 0, One_half = 1, Two = 2, Three = 3, Three_half = 4, Four = 5, None = 6 };
 
   struct MiniNoteTimeLimit {
     double startMilliseconds = 0.0;
@@ -63,8 +64,13 @@ class HelperNoteFormat : public engine::Component {
   void Awake() override;
   bool WantsUpdate() const override { return false; }
 
-  // Every caller passes None, so the type is the note's own; Short forces a short note.
-  NoteFormat GetNoteFormat(const NoteData& note, NoteType type = NoteType::None) const;
+  // Every caller passes None, so the type is the note's own; Short forces a short note. Inline, so
+  // that the caller takes the three fields as they are worked out.
+  NoteFormat GetNoteFormat(const NoteData& note, NoteType type = NoteType::None) const {
+    const LabelClass labelClass = ClassOf(note.noteLabel);
+    return {type == NoteType::Short ? NoteType::Short : TypeOf(note, labelClass), GetNoteVelocity(note),
+            labelClass.lane};
+  }
   NoteType GetNoteType(const NoteData& note) const;
   static Velocity GetNoteVelocity(const NoteData& note);
   LaneType GetNoteLaneType(const NoteData& note) const;
@@ -91,8 +97,11 @@ class HelperNoteFormat : public engine::Component {
   NoteType TypeOf(const NoteData& note, const LabelClass& labelClass) const;
   LabelClass ClassOf(const std::string& label) const;
   LabelClass ClassOfLabel(std::string_view label) const;
+  void RebuildLabelClasses() const;
   std::uint64_t LabelListChanges() const;
   void SortWindows() const;
+  // The number of windows that start at or before t, searched from k, the last answer.
+  std::size_t SeekWindow(double t, std::size_t k) const;
 
   // The class of every note number's label, rebuilt when a label list has changed since.
   mutable std::array<LabelClass, 128> labelClasses_{};

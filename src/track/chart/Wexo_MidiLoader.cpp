@@ -55,14 +55,23 @@ ChartMark MarkOfLabel(std::string_view label) {
   return ChartMark::Note;
 }
 
-// The signal lists are fixed, so what each note number marks is worked out once.
-const std::array<ChartMark, 128>& ChartMarks() {
-  static const std::array<ChartMark, 128> marks = [] {
-    std::array<ChartMark, 128> all{};
-    for (int n = 0; n < 128; ++n) all[static_cast<std::size_t>(n)] = MarkOfLabel(NoteLabels()[n]);
+// What each note number stands for in a chart, worked out once as the signal lists are fixed, and
+// a note of it with its label in place, so that a chart note is one copy.
+struct NoteKind {
+  ChartMark mark = ChartMark::Note;
+  NoteData prototype;
+};
+
+const std::array<NoteKind, 128>& NoteKinds() {
+  static const std::array<NoteKind, 128> kinds = [] {
+    std::array<NoteKind, 128> all{};
+    for (std::size_t n = 0; n < all.size(); ++n) {
+      all[n].mark = MarkOfLabel(NoteLabels()[n]);
+      all[n].prototype.noteLabel = NoteLabels()[n];
+    }
     return all;
   }();
-  return marks;
+  return kinds;
 }
 
 void EmptyChart() {
@@ -85,13 +94,12 @@ void ReadInto(std::span<const std::uint8_t> chartBytes, engine::MidiFile& file, 
     return;
   }
   const int q = file.ppq();
-  const std::vector<std::string>& labels = NoteLabels();
-  const std::array<ChartMark, 128>& marks = ChartMarks();
+  const std::array<NoteKind, 128>& kinds = NoteKinds();
   read.notes.reserve(file.notes().size());
   for (const engine::MidiNote& n : file.notes()) {
-    const bool known = n.noteNumber >= 0 && n.noteNumber <= 127;
-    const std::size_t number = static_cast<std::size_t>(n.noteNumber);
-    switch (known ? marks[number] : MarkOfLabel(Wexo_MidiLoader::GetNoteLabel(n.noteNumber))) {
+    // The reader gives note numbers of 0..127 only.
+    const NoteKind& kind = kinds[static_cast<std::size_t>(n.noteNumber & 0x7F)];
+    switch (kind.mark) {
       case ChartMark::MiniWindow:
         // The marker's own end tick bounds the window, so a note that starts there is inside it.
         read.miniWindows.push_back({n.startMs, n.endMs});
@@ -108,13 +116,8 @@ void ReadInto(std::span<const std::uint8_t> chartBytes, engine::MidiFile& file, 
         break;
       }
       case ChartMark::Note: {
-        NoteData& note = read.notes.emplace_back();
+        NoteData& note = read.notes.emplace_back(kind.prototype);
         note.index = static_cast<int>(read.notes.size() - 1);
-        if (known) {
-          note.noteLabel = labels[number];
-        } else {
-          note.noteLabel = Wexo_MidiLoader::GetNoteLabel(n.noteNumber);
-        }
         note.durationMilliseconds = n.durationMs();
         note.velocity = n.velocity;
         note.timeSinceMidiPlayed = n.startMs;
