@@ -3,6 +3,7 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -182,8 +183,11 @@ void BM_SteadyGameplayFrameAllocations(benchmark::State& state) {
       void* warm[1];
       backtrace(warm, 1);
     }
+    // DRAVONQUIL_ALLOC_FRAMES=N counts N frames instead (a longer look while the song lasts).
+    const char* framesOverride = std::getenv("DRAVONQUIL_ALLOC_FRAMES");
+    const int counted = framesOverride ? std::max(1, std::atoi(framesOverride)) : kCountedFrames;
     counting = true;
-    host.Step(kCountedFrames);
+    host.Step(counted);
     counting = false;
     const bool stillPlaying = InState(StatesManager::GameState::Playing);
     SetMainSceneExtras(nullptr);
@@ -191,15 +195,15 @@ void BM_SteadyGameplayFrameAllocations(benchmark::State& state) {
       state.SkipWithError("the run left play while allocations were counted");
       break;
     }
-    const double perFrame = static_cast<double>(frameAllocations.load()) / kCountedFrames;
-    const double otherPerFrame = static_cast<double>(otherAllocations.load()) / kCountedFrames;
+    const double perFrame = static_cast<double>(frameAllocations.load()) / counted;
+    const double otherPerFrame = static_cast<double>(otherAllocations.load()) / counted;
     state.counters["allocs_per_frame"] = perFrame;
     state.counters["target"] = kTargetPerFrame;
     state.counters["other_threads_per_frame"] = otherPerFrame;
     std::printf(
         "steady gameplay frame: figure %.2f heap allocations a frame (%lld over %d frames), target %.0f; "
         "other threads meanwhile %.2f a frame\n",
-        perFrame, frameAllocations.load(), kCountedFrames, kTargetPerFrame, otherPerFrame);
+        perFrame, frameAllocations.load(), counted, kTargetPerFrame, otherPerFrame);
   }
   frameThread = false;
 }

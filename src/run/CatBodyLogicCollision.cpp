@@ -43,6 +43,8 @@ void CatBodyLogicCollision::OnDisable() {
 }
 
 void CatBodyLogicCollision::Start() {
+  // Room for the long notes a mouth can hold at once, so eating one does not grow the list.
+  longNotes_.reserve(8);
   ModifyEatHitbox();
 }
 

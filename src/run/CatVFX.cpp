@@ -91,23 +91,58 @@ void RandomText::ZoomAndLoop() {
   engine::Transform& tr = t->transform();
   tr.SetLocalPosition({0.0f, moveRange * 0.5f, 0.0f});
   tr.SetLocalScale({scaleMin, scaleMin, 1.0f});
-  const engine::TweenId id(t);
   pulsing_ = true;
-  engine::Ref<engine::Transform> target(&tr);
-  const float lo = scaleMin, hi = scaleMax;
-  engine::UiTweens::Fade(*t, 1.0f, 0.1f).SetId(id).OnComplete([target, id, lo, hi] {
-    engine::Transform* x = target.Get();
-    if (!x) return;
-    engine::Sequence& pulse = engine::Tweens::CreateSequence();
-    pulse.Append(engine::Tweens::Scale(*x, hi, 0.15f));
-    pulse.Append(engine::Tweens::Scale(*x, lo, 0.15f));
-    pulse.SetLoops(-1).SetId(id);
-  });
+  if (!KeepTweensFor(*t)) MakeTweens(*t);
+  engine::Tweens::Replay(*zoomFade_);
+}
+
+void RandomText::Pulse() {
+  engine::Text* t = text.Get();
+  if (!t) return;
+  if (!KeepTweensFor(*t)) MakeTweens(*t);
+  engine::Tweens::Replay(*pulse_);
 }
 
 void RandomText::Hide() {
   KillTweens();
-  if (engine::Text* t = text.Get()) engine::UiTweens::Fade(*t, 0.0f, 0.1f).SetId(engine::TweenId(t));
+  engine::Text* t = text.Get();
+  if (!t) return;
+  if (!KeepTweensFor(*t)) MakeTweens(*t);
+  engine::Tweens::Replay(*hideFade_);
+}
+
+void RandomText::Prewarm() {
+  engine::Text* t = text.Get();
+  if (t && !KeepTweensFor(*t)) MakeTweens(*t);
+}
+
+// Made stopped; each is played (again) in its turn.
+void RandomText::MakeTweens(engine::Text& t) {
+  const engine::TweenId id(&t);
+  engine::Ref<RandomText> self(this);
+  zoomFade_ = engine::UiTweens::Fade(t, 1.0f, 0.1f)
+                  .SetId(id)
+                  .OnComplete([self] {
+                    if (RandomText* me = self.Get()) me->Pulse();
+                  })
+                  .shared_from_this();
+  zoomFade_->Kill();
+  engine::Transform& x = t.transform();
+  engine::Sequence& pulse = engine::Tweens::CreateSequence();
+  pulse.Append(engine::Tweens::Scale(x, scaleMax, 0.15f));
+  pulse.Append(engine::Tweens::Scale(x, scaleMin, 0.15f));
+  pulse.SetLoops(-1).SetId(id);
+  pulse_ = pulse.shared_from_this();
+  pulse_->Kill();
+  hideFade_ = engine::UiTweens::Fade(t, 0.0f, 0.1f).SetId(id).shared_from_this();
+  hideFade_->Kill();
+  keptFor_ = engine::Ref<engine::Text>(&t);
+  keptLo_ = scaleMin;
+  keptHi_ = scaleMax;
+}
+
+bool RandomText::KeepTweensFor(engine::Text& t) {
+  return zoomFade_ && keptFor_.Get() == &t && keptLo_ == scaleMin && keptHi_ == scaleMax;
 }
 
 void CatVFX::OnEnable() {
@@ -252,7 +287,35 @@ void CatVFX::StopAllVFX() {
   }
 }
 
+void CatVFX::Prewarm() {
+  _eatLongVfxs.reserve(4);
+  effectPool_.reserve(16);
+  engine::Transform* holder = vfxHolder.Get();
+  engine::GameObject* parent = holder ? holder->gameObject() : gameObject();
+  const GameplaySceneTesterSetting* tuning = GameplaySceneTesterSetting::instance.Get();
+  const NoteThemeSO* theme = tuning ? tuning->GetTheme() : nullptr;
+  if (!theme) theme = &NoteThemeSO::Default();
+  const auto want = [&](EffectKind kind, engine::Color tint) {
+    for (const PooledEffect& e : effectPool_) {
+      if (e.kind == kind && e.tint == tint && e.object.Get()) return;
+    }
+    DefaultEffect(kind, tint, parent)->SetActive(false);
+  };
+  const auto themed = [](const std::vector<engine::Prefabs::Builder>& list, std::size_t i) {
+    return i < list.size() && list[i];
+  };
+  for (std::size_t c = 0; c < 2; ++c) {
+    const engine::Color tint = c == 1 ? theme->PinkTextColor : theme->BrownTextColor;
+    if (!themed(theme->EatVFXLong, c)) want(EffectKind::Long, tint);
+    if (!themed(theme->EatVFXStrong, c)) want(EffectKind::Strong, tint);
+    if (!themed(theme->EatVFXShot, c)) want(EffectKind::Shot, tint);
+  }
+  if (!starVfx) want(EffectKind::Star, theme->BrownTextColor);
+  if (RandomText* label = textFx.Get()) label->Prewarm();
+}
+
 void CatVFX::OnGameStateChanged(GameState state) {
+  if (state == GameState::Playing) Prewarm();
   if (state == GameState::Complete || state == GameState::Paused || state == GameState::Missed ||
       state == GameState::ShowRevive)
     StopAllVFX();

@@ -39,6 +39,9 @@ class RandomText : public engine::Component {
   void ShowThenFadeOut();
   void ZoomAndLoop();
   void Hide();
+  // Makes the tweens of ZoomAndLoop and Hide ahead, stopped, so the first long note of a song
+  // does not build them mid-play.
+  void Prewarm();
   // The pulse of ZoomAndLoop is running.
   bool IsPulsing() const;
 
@@ -54,6 +57,17 @@ class RandomText : public engine::Component {
   engine::Ref<engine::Text> showText_;
   float showScale_ = 0.0f;
   float showMove_ = 0.0f;
+  // The pulse of ZoomAndLoop, started when its fade-in ends.
+  void Pulse();
+  // The kept tweens of ZoomAndLoop and Hide are made for this label and these sizes.
+  bool KeepTweensFor(engine::Text& t);
+  void MakeTweens(engine::Text& t);
+  std::shared_ptr<engine::Tween> zoomFade_;
+  std::shared_ptr<engine::Tween> pulse_;
+  std::shared_ptr<engine::Tween> hideFade_;
+  engine::Ref<engine::Text> keptFor_;
+  float keptLo_ = 0.0f;
+  float keptHi_ = 0.0f;
 };
 
 // A cat's eat effects: a burst from the mouth in the colour of its lanes, and the praise word.
@@ -107,6 +121,9 @@ class CatVFX : public engine::Component {
 
   engine::Vector3 MouthPosition() const;
   engine::GameObject* DefaultEffect(EffectKind kind, engine::Color tint, engine::GameObject* parent);
+  // Makes, asleep, one of each game effect this run can ask for, so the first long note or star
+  // of the song does not build its effect mid-play.
+  void Prewarm();
 
   std::vector<PooledEffect> effectPool_;
 };

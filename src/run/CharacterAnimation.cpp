@@ -61,10 +61,13 @@ bool Contains(const std::vector<StatesManager::GameState>& states, StatesManager
 }  // namespace
 
 void CharacterAnimation::Log(const std::string& message, LogLevel level) {
+  if (!GameSystem::WouldLog(level)) return;
   GameSystem::Log("Character animation " + message, level);
 }
 
 void CharacterAnimation::Awake() {
+  // A song's worth of eaten notes, so the list does not grow while the song plays.
+  alreadyEatenNoteIndices.reserve(2048);
   if (debug) GameSystem::Log(name(), LogLevel::Debug);
   BuildCharacters();
 }

@@ -69,11 +69,15 @@ engine::Routine AppOpenAdController::ReloadLoop() {
   while (true) {
     const bool wanted = IsEnabled() && !adObject_ && ConsentSettled();
     if (wanted) LoadAd();
-    const double from = engine::Time::time();
+    // The round lives in this frame, so the condition holds two pointers and needs no heap.
+    const struct {
+      double from;
+      bool wanted;
+    } round{engine::Time::time(), wanted};
     // A round that could not ask yet (remote switch or consent not settled) asks as soon as it can.
-    co_await engine::WaitUntil([this, from, wanted] {
-      if (engine::Time::time() - from >= kReloadCheckInterval) return true;
-      return !wanted && IsEnabled() && !adObject_ && ConsentSettled();
+    co_await engine::WaitUntil([this, &round] {
+      if (engine::Time::time() - round.from >= kReloadCheckInterval) return true;
+      return !round.wanted && IsEnabled() && !adObject_ && ConsentSettled();
     });
   }
 }

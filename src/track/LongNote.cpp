@@ -118,13 +118,24 @@ void LongNote::InitLongNote(float durationSeconds, HelperNoteFormat::NoteType, H
 engine::GameObject* LongNote::TakeLayer(bool base, engine::Vector3 at) {
   engine::GameObject* layer = nullptr;
   if (base && baseLayerPrefab) {
-    layer = baseLayerPrefab(gameObject());
+    layer = TakeBaseLayer();
   } else if (MidLayerPool* layers = MidLayerPool::instance.Get()) {
     return layers->Get(at, &transform());
   } else if (midLayerPrefab) {
     layer = midLayerPrefab(gameObject());
   }
   if (layer) layer->transform().SetPosition(at);
+  return layer;
+}
+
+engine::GameObject* LongNote::TakeBaseLayer() {
+  if (engine::GameObject* kept = baseLayer_.Get(); kept && !kept->IsDestroying()) {
+    if (LongNoteMidLayer* mid = kept->GetComponent<LongNoteMidLayer>()) mid->OnTakenFromPool();
+    kept->SetActive(true);
+    return kept;
+  }
+  engine::GameObject* layer = baseLayerPrefab(gameObject());
+  baseLayer_ = engine::Ref<engine::GameObject>(layer);
   return layer;
 }
 
@@ -313,7 +324,7 @@ void LongNote::BuildStackedLayers(const NoteThemeSO& theme, std::size_t c) {
     const engine::Vector3 at{origin.x, origin.y + height, origin.z};
     engine::GameObject* layer = nullptr;
     if (i == 0 && baseLayerPrefab) {
-      layer = baseLayerPrefab(gameObject());
+      layer = TakeBaseLayer();
       if (layer) layer->transform().SetPosition(at);
     } else {
       layer = TakeLayer(false, at);
@@ -567,11 +578,15 @@ void LongNote::OnTakenFromPool() {
 
 void LongNote::ReleaseChildren() {
   lineBody_.Reset();
-  std::vector<engine::GameObject*> children;
-  children.reserve(gameObject()->children().size());
-  for (const auto& child : gameObject()->children()) children.push_back(child.get());
-  for (engine::GameObject* child : children) {
-    if (LongNoteMidLayer* layer = child->GetComponent<LongNoteMidLayer>()) {
+  releasing_.clear();
+  releasing_.reserve(std::max<std::size_t>(32, gameObject()->children().size()));
+  for (const auto& child : gameObject()->children()) releasing_.push_back(child.get());
+  engine::GameObject* base = baseLayer_.Get();
+  for (engine::GameObject* child : releasing_) {
+    if (child == base) {
+      if (LongNoteMidLayer* layer = child->GetComponent<LongNoteMidLayer>()) layer->OnReleaseToPool();
+      child->SetActive(false);
+    } else if (LongNoteMidLayer* layer = child->GetComponent<LongNoteMidLayer>()) {
       layer->TryRelease();
     } else {
       engine::GameObject::Destroy(child);

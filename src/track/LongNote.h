@@ -128,6 +128,8 @@ class LongNote : public EatableObject {
   // The invisible logic layers and one stretched visible body.
   bool BuildTextureLayers(const NoteThemeSO& theme, float durationSeconds, float noteSpeed);
   engine::GameObject* TakeLayer(bool base, engine::Vector3 at);
+  // The base layer is this note's own: kept asleep between uses instead of built each time.
+  engine::GameObject* TakeBaseLayer();
   engine::GameObject* BuildPlainBody(float startHeight, float length);
   engine::GameObject* BuildLineBody(const engine::Prefabs::Builder& make, bool caps, float length);
   static void MarkAsBody(engine::GameObject& body);
@@ -143,6 +145,8 @@ class LongNote : public EatableObject {
 
   engine::Ref<LongNotePool> pool_;
   engine::Ref<LongCandy> lineBody_;
+  engine::Ref<engine::GameObject> baseLayer_;
+  std::vector<engine::GameObject*> releasing_;  // kept, so a release makes no list
   BodyKind bodyKind_ = BodyKind::None;
   engine::Ref<engine::SpriteRenderer> catMouth_;
   engine::Rect bounds_;

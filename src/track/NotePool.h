@@ -71,7 +71,7 @@ class NotePool : public engine::Component {
   T* Take(engine::Vector3 worldPosition, engine::GameObject* parent, std::string_view missing,
           std::string_view from = {});
   void DebugLog(const char* what) const {
-    if (Debugging()) GameSystem::Log(objName + what, LogLevel::Verbose);
+    if (Debugging() && GameSystem::WouldLog(LogLevel::Verbose)) GameSystem::Log(objName + what, LogLevel::Verbose);
   }
   static engine::Vector3 ParkingPosition() {
     return ReleasePosition + engine::Vector3(static_cast<float>(engine::Random::Range(-5, 5)),

@@ -268,11 +268,12 @@ TEST(Routine, StopsByHandleFromOutsideFromAnotherRoutineAndFromItself) {
 }
 
 TEST(Routine, StopAllStopsOnlyThatOwnersRoutines) {
+  // Before the host: the routine still running writes its flag when the engine goes.
+  int a = 0, b = 0, c = 0;
+  bool ga = false, gb = false, gc = false;
   platform::HeadlessHost host;
   auto* first = GameObject::Create("first")->AddComponent<Host>();
   auto* second = GameObject::Create("second")->AddComponent<Host>();
-  int a = 0, b = 0, c = 0;
-  bool ga = false, gb = false, gc = false;
   engine::StartRoutine(first, Counter(&a, &ga));
   engine::StartRoutine(first, Counter(&b, &gb));
   engine::StartRoutine(second, Counter(&c, &gc));

@@ -432,6 +432,41 @@ TEST(Sequence, RestartLoopsReplayPartsAndCallbacks) {
   EXPECT_EQ(callbacks, 3);
 }
 
+// A kept looping sequence, killed mid-loop and replayed, plays as a new one made from where the
+// value is now: its parts read their start values again and its callbacks fire again.
+TEST(Sequence, AReplayedSequencePlaysAsANewOneWould) {
+  platform::HeadlessHost host(TenthFrames());
+  engine::Transform& kept = GameObject::Create("Kept")->transform();
+  engine::Transform& fresh = GameObject::Create("Fresh")->transform();
+  int keptCalls = 0;
+  int freshCalls = 0;
+  const auto pulse = [](engine::Transform& t, int* calls) -> engine::Sequence& {
+    auto& seq = Tweens::CreateSequence();
+    seq.Append(Tweens::MoveX(t, 1.0f, 0.3f))
+        .AppendCallback([calls] { ++*calls; })
+        .Append(Tweens::MoveX(t, -0.5f, 0.3f))
+        .SetLoops(-1);
+    return seq;
+  };
+  engine::Sequence& seq = pulse(kept, &keptCalls);
+  const std::shared_ptr<engine::Tween> owned = seq.shared_from_this();
+  host.Step(10);
+  seq.Kill();
+  host.Step();
+  EXPECT_EQ(Tweens::Instance().ActiveCount(), 0);
+  kept.SetPosition({3.0f, 0.0f, 0.0f});
+  fresh.SetPosition({3.0f, 0.0f, 0.0f});
+  keptCalls = 0;
+  Tweens::Replay(seq);
+  pulse(fresh, &freshCalls);
+  for (int frame = 0; frame < 14; ++frame) {
+    host.Step();
+    EXPECT_NEAR(kept.position().x, fresh.position().x, kEps) << frame;
+  }
+  EXPECT_EQ(keptCalls, freshCalls);
+  EXPECT_GE(keptCalls, 2);
+}
+
 TEST(Sequence, CompleteByIdJumpsToTheEndOfEveryPart) {
   platform::HeadlessHost host(TenthFrames());
   auto* go = GameObject::Create("panel");

@@ -120,6 +120,26 @@ TEST_F(CatVFXTest, DefaultEffectsExistForEveryKindAndEndOnStop) {
   EXPECT_TRUE(vfx->VfxHolder()->gameObject()->children().empty());
 }
 
+// The first long note or star of a song must not build its effect mid-play.
+TEST_F(CatVFXTest, PlayStartsWithTheDefaultEffectsAsleepAndEatingWakesThemInsteadOfMakingMore) {
+  engine::GameObject* holder = vfx->VfxHolder()->gameObject();
+  Enter(GameState::Playing);
+  const std::size_t made = holder->children().size();
+  // Shot, strong and long in both lane colours, and the star.
+  EXPECT_EQ(made, 7u);
+  for (const auto& fx : holder->children()) EXPECT_FALSE(fx->activeSelf());
+  Enter(GameState::Paused);
+  Enter(GameState::Playing);
+  EXPECT_EQ(holder->children().size(), made);
+  rig.tuning->leftObjectColor = ThemeColor::Pink;
+  for (bool star : {false, true}) {
+    engine::GameObject* fx = vfx->SpawnVfx(*Note("F8", 127, star), {1, 2, 0});
+    ASSERT_NE(fx, nullptr);
+    EXPECT_TRUE(fx->activeSelf());
+  }
+  EXPECT_EQ(holder->children().size(), made);
+}
+
 TEST_F(CatVFXTest, PraiseWordStillShowsWithEffectsSwitchedOff) {
   auto* wordObject = engine::GameObject::Create("Word");
   auto* word = wordObject->AddComponent<RandomText>();

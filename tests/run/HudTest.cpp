@@ -150,4 +150,37 @@ TEST_F(HudTest, EveryPopWordPlaysTheSameShowEvenWhenTheLastOneIsCutShort) {
   EXPECT_LT(first.back().alpha, 0.05f);
 }
 
+// The long-note word plays kept tweens again: each pulse, after a hide or cut short by another
+// pulse, looks as the first one did, fade-in, pulse and fade-out alike.
+TEST_F(HudTest, EveryLongNoteWordPulsesAndHidesAsTheFirstOneDid) {
+  RandomText& word = *hud.leftWord.Get();
+  engine::Text& text = *word.text.Get();
+  const auto pulseThenHide = [&](int cutAfter) {
+    if (cutAfter >= 0) {
+      word.ZoomAndLoop();
+      host->Step(cutAfter);
+    }
+    std::vector<std::pair<float, float>> looks;
+    word.ZoomAndLoop();
+    for (int frame = 0; frame < 45; ++frame) {
+      if (frame == 30) word.Hide();
+      host->Step();
+      looks.emplace_back(text.color().a, text.transform().localScale().x);
+    }
+    return looks;
+  };
+  const auto first = pulseThenHide(-1);
+  EXPECT_GT(first[29].first, 0.95f);
+  EXPECT_LT(first.back().first, 0.05f);
+  for (int cut : {0, 4, 25}) {
+    SCOPED_TRACE(cut);
+    const auto again = pulseThenHide(cut);
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+      EXPECT_FLOAT_EQ(again[i].first, first[i].first) << i;
+      EXPECT_FLOAT_EQ(again[i].second, first[i].second) << i;
+    }
+  }
+}
+
 }  // namespace

@@ -134,6 +134,38 @@ TEST_F(LongNoteTest, ReleaseReturnsPooledLayersAndTheNoteIsFreshWhenTakenAgain) 
   EXPECT_EQ(score, 1);
 }
 
+// The base layer stays with its note, asleep while the note is pooled, so a reused note builds
+// no object; it comes back awake, in place and listening to nothing from its last use.
+TEST_F(LongNoteTest, AReusedNoteWakesItsOwnBaseLayerInsteadOfBuildingOne) {
+  const auto base = [](LongNote& n) -> engine::GameObject* {
+    for (const auto& child : n.gameObject()->children()) {
+      if (child->name() == "Base Layer" && !child->IsDestroying()) return child.get();
+    }
+    return nullptr;
+  };
+  LongNote* note = Take();
+  ASSERT_NE(note, nullptr);
+  engine::GameObject* first = base(*note);
+  ASSERT_NE(first, nullptr);
+  note->OnCollidingWithCat(nullptr);
+  host->StepWith(1.0 / 60.0, 20);
+  note->OnExitCollidingWithCat(nullptr);
+  host->Step();
+  ASSERT_EQ(base(*note), first);
+  EXPECT_FALSE(first->activeSelf());
+  LongNote* again = Take(1500.0);
+  ASSERT_EQ(again, note);
+  EXPECT_EQ(base(*again), first);
+  EXPECT_TRUE(first->activeSelf());
+  EXPECT_FLOAT_EQ(first->transform().position().y, again->transform().position().y);
+  auto* layer = first->GetComponent<LongNoteMidLayer>();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(layer->IsLogic());
+  score = 0;
+  again->OnCollidingWithCat(nullptr);
+  EXPECT_EQ(score, 1);
+}
+
 TEST_F(LongNoteTest, OneTailLayerStopsListeningOnceReleased) {
   LongNote* note = Take();
   ASSERT_NE(note, nullptr);

@@ -12,6 +12,18 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 
+// Every system in the tree, in the order GetComponentsInChildren gives, with no list made.
+template <class Fn>
+bool VisitSystems(const GameObject& g, Fn& fn) {
+  for (const auto& c : g.components()) {
+    if (auto* p = dynamic_cast<ParticleSystem*>(c.get()); p && !c->IsDestroying() && fn(*p)) return true;
+  }
+  for (const auto& child : g.children()) {
+    if (VisitSystems(*child, fn)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ParticleSystem::Awake() {
@@ -26,14 +38,11 @@ void ParticleSystem::OnEnable() {
   if (playOnAwake) Play(false);
 }
 
-// This system alone needs no list: an effect that wakes playing allocates nothing.
+// Walked in place, so an effect that wakes or stops allocates nothing.
 template <class Fn>
 bool ParticleSystem::AnyOfFamily(bool withChildren, Fn fn) const {
   if (!withChildren) return fn(const_cast<ParticleSystem&>(*this));
-  for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) {
-    if (fn(*p)) return true;
-  }
-  return false;
+  return VisitSystems(*gameObject(), fn);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -45,6 +54,7 @@ void ParticleSystem::Play(bool withChildren) {
     p.time_ = 0.0f;
     p.emitCarry_ = 0.0f;
     p.burstDone_.assign(p.bursts.size(), false);
+    p.ReserveForPeak();
     return false;
   });
 }
@@ -70,13 +80,28 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::StopAllUnder(GameObject* holder, StopBehavior behavior) {
   if (!holder) return;
-  for (ParticleSystem* p : holder->GetComponentsInChildren<ParticleSystem>(true)) p->Stop(false, behavior);
+  auto stop = [behavior](ParticleSystem& p) {
+    p.Stop(false, behavior);
+    return false;
+  };
+  VisitSystems(*holder, stop);
 }
 
 float ParticleSystem::Pick(Range range) {
   if (range.max == range.min) return range.min;
   std::uniform_real_distribution<float> d(std::min(range.min, range.max), std::max(range.min, range.max));
   return d(random_);
+}
+
+// Room for as many particles as can live at once, made when it starts playing rather than
+// grown spark by spark; an effect played again keeps it.
+void ParticleSystem::ReserveForPeak() {
+  double peak =
+      std::ceil(static_cast<double>(std::max(0.0f, rateOverTime)) * std::max(startLifetime.min, startLifetime.max)) +
+      1.0;
+  for (const Burst& b : bursts) peak += std::max(0, b.count);
+  const auto want = static_cast<std::size_t>(std::min(peak, static_cast<double>(std::max(0, maxParticles))));
+  if (particles_.capacity() < want) particles_.reserve(want);
 }
 
 void ParticleSystem::Spawn() {

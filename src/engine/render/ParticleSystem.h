@@ -104,6 +104,7 @@ class ParticleSystem : public WorldRenderer {
  private:
   float Pick(Range range);
   void Spawn();
+  void ReserveForPeak();
   // Calls fn on this system, and with withChildren on every system under it, until fn says true.
   template <class Fn>
   bool AnyOfFamily(bool withChildren, Fn fn) const;

@@ -135,6 +135,7 @@ RoutineScheduler::~RoutineScheduler() {
     state.reset();
   }
   states_.clear();
+  spare_.clear();
   AbandonAll();
 }
 
@@ -165,9 +166,17 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
                  "' is inactive or disabled");
     return {};
   }
-  auto state = std::make_unique<RoutineState>();
+  std::unique_ptr<RoutineState> state;
+  if (spare_.empty()) {
+    state = std::make_unique<RoutineState>();
+  } else {
+    state = std::move(spare_.back());
+    spare_.pop_back();
+  }
   RoutineState& s = *state;
   s.id = nextId_++;
+  s.running = 0;
+  s.stopped = false;
   s.owner = owner;
   s.hasOwner = owner != nullptr;
   s.routine = std::move(routine);
@@ -199,7 +208,11 @@ void RoutineScheduler::DestroyState(RoutineState& state) {
   state.stopped = true;
   std::unique_ptr<RoutineState> owned = std::move(states_[state.slot]);
   // Destroying the frame runs the destructors of its awaiters, which unregister their waits.
-  owned.reset();
+  owned->routine = Routine();
+  owned->owner.Reset();
+  owned->hasOwner = false;
+  // Kept for the next start, so a routine started every beat does not allocate its state.
+  if (!shuttingDown_) spare_.push_back(std::move(owned));
 }
 
 RoutineState* RoutineScheduler::FindState(std::uint64_t id) const {

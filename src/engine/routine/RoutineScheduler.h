@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/routine/RoutineFrames.h"
 
 namespace engine {
 
@@ -27,6 +28,10 @@ struct PromiseBase {
   bool isTask = false;
   bool detached = false;   // tasks: nobody holds the task object any more
   bool abandoned = false;  // the engine went away while this frame was suspended
+
+  // Frames come from the engine's store of reused frames, not one heap block per start.
+  static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+  static void operator delete(void* frame) noexcept { RoutineFrames::Release(frame); }
 };
 
 }  // namespace detail
@@ -113,6 +118,7 @@ class RoutineScheduler {
   int afterUpdateHook_ = 0;
   int endOfFrameHook_ = 0;
   std::vector<std::unique_ptr<RoutineState>> states_;  // null slots until compaction
+  std::vector<std::unique_ptr<RoutineState>> spare_;   // ended states, reused by the next start
   std::vector<WaitNode*> lists_[static_cast<int>(WaitNode::List::Count)];
   int holes_[static_cast<int>(WaitNode::List::Count)] = {};
   std::uint64_t nextId_ = 1;

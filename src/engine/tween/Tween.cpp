@@ -155,6 +155,14 @@ void Tween::Rewind() {
   completed_ = false;
 }
 
+void Tween::Restart() {
+  elapsed_ = 0.0;
+  started_ = false;
+  completed_ = false;
+  killed_ = false;
+  paused_ = false;
+}
+
 void Tween::GotoTime(double t) {
   elapsed_ = t;
   if (t < delay_) {
@@ -275,6 +283,16 @@ void Sequence::Rewind() {
   RewindChildren();
   elapsed_ = 0.0;
   completed_ = false;
+  lastLoop_ = 0;
+}
+
+void Sequence::Restart() {
+  Tween::Restart();
+  for (Item& item : items_) {
+    item.fired = false;
+    if (item.tween) item.tween->Restart();
+  }
+  played_ = 0.0;
   lastLoop_ = 0;
 }
 

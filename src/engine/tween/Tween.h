@@ -128,6 +128,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool relative() const { return relative_; }
   // Puts the tween back to its start (sequence restarts).
   virtual void Rewind();
+  // Back to the state of a tween just made, which reads its start values again (Replay).
+  virtual void Restart();
 
  private:
   friend class Tweens;
@@ -249,6 +251,7 @@ class Sequence final : public Tween {
  protected:
   void Render(float fraction, int loopIndex) override;
   void Rewind() override;
+  void Restart() override;
 
  private:
   struct Item {

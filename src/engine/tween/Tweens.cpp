@@ -254,11 +254,7 @@ Tween& Tweens::Replay(Tween& tween) {
   for (auto& slot : self.active_) {
     if (slot.get() == &tween) slot.reset();
   }
-  tween.elapsed_ = 0.0;
-  tween.started_ = false;
-  tween.completed_ = false;
-  tween.killed_ = false;
-  tween.paused_ = false;
+  tween.Restart();
   self.active_.push_back(std::move(kept));
   return tween;
 }

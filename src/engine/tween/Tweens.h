@@ -69,7 +69,8 @@ class Tweens {
 
   // Plays a tween made earlier again from its start, as if just made: it plays from the next pass,
   // reads its start value anew and keeps its options and callbacks. An effect shown again and
-  // again keeps its tweens this way instead of making new ones. Not for a tween in a sequence.
+  // again keeps its tweens this way instead of making new ones. A sequence plays again with all
+  // it holds. Not for a tween in a sequence.
   static Tween& Replay(Tween& tween);
 
   // By id (an object id also matches the tweens of that target). Each returns how many it touched.
