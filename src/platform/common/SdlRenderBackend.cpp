@@ -18,6 +18,12 @@ namespace {
 
 // Rendered texts not drawn for this many frames are let go.
 constexpr int kTextKeepFrames = 120;
+// Pictures too, after longer (five seconds at sixty frames a second): the splash, a closed screen's
+// art. One that comes back is read again, as on its first showing.
+constexpr int kTextureKeepFrames = 300;
+// A full-screen picture (a splash) is let go after a second: it alone holds megabytes.
+constexpr int kLargeTextureKeepFrames = 60;
+constexpr long long kLargeTextureBytes = 4LL << 20;
 constexpr int kPlaceholderSize = 64;
 constexpr int kPlaceholderCell = 8;
 
@@ -29,12 +35,16 @@ bool SameClip(const engine::DrawItem& a, const engine::DrawItem& b) {
   return a.clip == b.clip && (!a.clip || a.clipRect == b.clipRect);
 }
 
+// What the pixels of a text depend on, sizes in whole pixels and colours in bytes as it is drawn:
+// a word that grows by fractions of a pixel a frame reuses its texture instead of making one a frame.
 std::string TextKey(const std::string& text, const engine::TextStyle& s, float maxWidth) {
+  const int outline = SdlText::OutlinePixels(s);
+  const engine::Color edge = outline > 0 ? s.outlineColor : engine::Color(0, 0, 0, 0);
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%s|%.2f|%d|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f,%.3f|%.2f|%d|%d|%.3f|%.1f", s.font.c_str(),
-                s.size, s.bold ? 1 : 0, s.color.r, s.color.g, s.color.b, s.outlineColor.r, s.outlineColor.g,
-                s.outlineColor.b, s.outlineColor.a, s.outlineWidth, static_cast<int>(s.align), s.wrap ? 1 : 0,
-                s.lineSpacing, s.wrap ? maxWidth : 0.0f);
+  std::snprintf(buf, sizeof buf, "%s|%d|%d|%d,%d,%d|%d|%d,%d,%d|%d|%d|%.3f|%.1f", s.font.c_str(), SdlText::PixelSize(s),
+                s.bold ? 1 : 0, Channel(s.color.r), Channel(s.color.g), Channel(s.color.b), outline, Channel(edge.r),
+                Channel(edge.g), Channel(edge.b), static_cast<int>(s.align), s.wrap ? 1 : 0, s.lineSpacing,
+                s.wrap ? maxWidth : 0.0f);
   return std::string(buf) + '\x1f' + text;
 }
 
@@ -43,6 +53,11 @@ std::string TextKey(const std::string& text, const engine::TextStyle& s, float m
 struct SdlRenderBackend::Impl {
   struct TextureEntry {
     SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    long long lastFrame = 0;
+  };
+  struct Size {
     int width = 0;
     int height = 0;
   };
@@ -56,6 +71,8 @@ struct SdlRenderBackend::Impl {
   SDL_Renderer* renderer = nullptr;
   SdlText text;
   std::unordered_map<std::string, TextureEntry> textures;
+  // Sizes outlive the pictures let go, so layout never reads a file again.
+  std::unordered_map<std::string, Size> sizes;
   std::unordered_map<std::string, TextEntry> texts;
   SDL_Texture* placeholder = nullptr;
   engine::Color clearColor = engine::Color::Black();
@@ -90,7 +107,7 @@ struct SdlRenderBackend::Impl {
     return placeholder;
   }
 
-  const TextureEntry& Texture(const std::string& name) {
+  TextureEntry& Texture(const std::string& name) {
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
     TextureEntry entry;
@@ -112,7 +129,29 @@ struct SdlRenderBackend::Impl {
                            (path.empty() ? std::string() : std::string(": ") + IMG_GetError()) +
                            "; drawing a placeholder");
     }
+    entry.lastFrame = frame;
+    sizes[name] = {entry.width, entry.height};
     return textures.emplace(name, entry).first->second;
+  }
+
+  const TextureEntry& Drawn(const std::string& name) {
+    TextureEntry& entry = Texture(name);
+    entry.lastFrame = frame;
+    return entry;
+  }
+
+  // A missing picture's entry stays, so it is reported once.
+  void DropStaleTextures() {
+    for (auto it = textures.begin(); it != textures.end();) {
+      const TextureEntry& e = it->second;
+      const bool large = 4LL * e.width * e.height >= kLargeTextureBytes;
+      if (e.texture && frame - e.lastFrame > (large ? kLargeTextureKeepFrames : kTextureKeepFrames)) {
+        SDL_DestroyTexture(it->second.texture);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
 
   const TextEntry* Text(const engine::DrawItem& item) {
@@ -276,6 +315,16 @@ SDL_Renderer* SdlRenderBackend::renderer() const {
   return impl_->renderer;
 }
 
+std::size_t SdlRenderBackend::heldTexts() const {
+  return impl_->texts.size();
+}
+
+std::size_t SdlRenderBackend::heldPictures() const {
+  std::size_t n = 0;
+  for (const auto& [name, e] : impl_->textures) n += e.texture ? 1 : 0;
+  return n;
+}
+
 void SdlRenderBackend::SetClearColor(engine::Color color) {
   impl_->clearColor = color;
 }
@@ -285,6 +334,9 @@ std::string SdlRenderBackend::ResolveTexturePath(const std::string& texture) {
 }
 
 engine::Vector2 SdlRenderBackend::TextureSize(const std::string& texture) {
+  auto known = impl_->sizes.find(texture);
+  if (known != impl_->sizes.end())
+    return {static_cast<float>(known->second.width), static_cast<float>(known->second.height)};
   const auto& e = impl_->Texture(texture);
   return {static_cast<float>(e.width), static_cast<float>(e.height)};
 }
@@ -348,7 +400,7 @@ void SdlRenderBackend::Render(const engine::DrawList& list) {
     }
     SDL_Texture* texture = nullptr;
     if (!item.texture.empty()) {
-      const Impl::TextureEntry& entry = m.Texture(item.texture);
+      const Impl::TextureEntry& entry = m.Drawn(item.texture);
       if (m.CopyIfRect(list, item, entry, outH)) {
         applyClip(item);
         SDL_SetTextureColorMod(entry.texture, m.fillColor.r, m.fillColor.g, m.fillColor.b);
@@ -383,7 +435,10 @@ void SdlRenderBackend::Render(const engine::DrawList& list) {
     i = j;
   }
   SDL_RenderSetClipRect(r, nullptr);
-  if (m.frame % 60 == 0) m.DropStaleTexts();
+  if (m.frame % 60 == 0) {
+    m.DropStaleTexts();
+    m.DropStaleTextures();
+  }
 }
 
 }  // namespace platform

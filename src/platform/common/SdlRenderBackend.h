@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,7 +14,7 @@ namespace platform {
 // Draws the engine's draw list on an SDL renderer (a window's or a software one over a
 // surface): triangles through geometry calls, textures from PNG files under
 // assets/Resources, text through SdlText. A missing texture draws a magenta and black checker
-// and is logged once.
+// and is logged once. Texts and pictures not drawn for a while are let go.
 class SdlRenderBackend : public engine::RenderBackend {
  public:
   // Borrows the renderer, which must outlive the backend.
@@ -31,6 +32,9 @@ class SdlRenderBackend : public engine::RenderBackend {
 
   void SetClearColor(engine::Color color);
   SDL_Renderer* renderer() const;
+  // How many rendered texts and pictures the renderer holds now.
+  std::size_t heldTexts() const;
+  std::size_t heldPictures() const;
 
   // The file for a resource path, or empty when the path leaves the folder or no file exists. An
   // absolute path is accepted only for a picture in the bundle sprite cache.

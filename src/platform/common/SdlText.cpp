@@ -63,16 +63,22 @@ bool BreaksAnywhere(char32_t c) {
          (c >= 0x3000 && c <= 0x30FF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-int PixelSize(const engine::TextStyle& style) {
-  return std::clamp(static_cast<int>(std::lround(style.size)), 1, 512);
-}
-
 SDL_Color ToSdl(engine::Color c) {
   auto u = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   return {u(c.r), u(c.g), u(c.b), 255};
 }
 
 }  // namespace
+
+int SdlText::PixelSize(const engine::TextStyle& style) {
+  return std::clamp(static_cast<int>(std::lround(style.size)), 1, 512);
+}
+
+int SdlText::OutlinePixels(const engine::TextStyle& style) {
+  return style.outlineWidth > 0 && style.outlineColor.a > 0
+             ? std::max(1, static_cast<int>(std::lround(style.outlineWidth)))
+             : 0;
+}
 
 std::vector<std::string> SdlText::RegularChain() {
   return {kDejaVu, kMicroHei};
@@ -90,27 +96,41 @@ SdlText::SdlText() {
 }
 
 SdlText::~SdlText() {
-  for (auto& [key, font] : fonts_) {
-    if (font) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_) {
+    if (open.font) TTF_CloseFont(open.font);
   }
   TTF_Quit();
 }
 
-TTF_Font* SdlText::Font(int face, bool bold, int pixelSize, int outline) {
-  auto key = std::make_tuple(bold, face, pixelSize, outline);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+TTF_Font* SdlText::AnySize(int face, bool bold) {
+  OpenFont& open = fonts_[std::make_tuple(bold, face)];
+  if (open.tried) return open.font;
+  open.tried = true;
   const Face& f = Chain(bold)[static_cast<size_t>(face)];
-  TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), pixelSize, 0);
-  if (!font) {
+  open.font = TTF_OpenFontIndex(f.path.c_str(), kProbeSize, 0);
+  open.pixelSize = kProbeSize;
+  if (!open.font) {
     if (reportedFonts_.insert(f.path).second) {
       engine::Log::Error("Font file missing or unreadable: " + f.path + " (" + TTF_GetError() + ")");
     }
-  } else {
-    if (f.synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    if (outline > 0) TTF_SetFontOutline(font, outline);
+  } else if (f.synthBold) {
+    TTF_SetFontStyle(open.font, TTF_STYLE_BOLD);
   }
-  fonts_[key] = font;
+  return open.font;
+}
+
+TTF_Font* SdlText::Font(int face, bool bold, int pixelSize, int outline) {
+  TTF_Font* font = AnySize(face, bold);
+  if (!font) return nullptr;
+  OpenFont& open = fonts_[std::make_tuple(bold, face)];
+  if (open.pixelSize != pixelSize) {
+    TTF_SetFontSize(font, pixelSize);
+    open.pixelSize = pixelSize;
+  }
+  if (open.outline != outline) {
+    TTF_SetFontOutline(font, outline);
+    open.outline = outline;
+  }
   return font;
 }
 
@@ -121,7 +141,7 @@ int SdlText::FaceFor(char32_t c, bool bold) {
   int found = -1;
   const auto& chain = Chain(bold);
   for (size_t i = 0; i < chain.size() && found < 0; ++i) {
-    TTF_Font* font = Font(static_cast<int>(i), bold, kProbeSize, 0);
+    TTF_Font* font = AnySize(static_cast<int>(i), bold);
     if (font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) found = static_cast<int>(i);
   }
   if (found < 0 && reportedMissing_.insert(c).second) {
@@ -288,9 +308,7 @@ SDL_Surface* SdlText::Render(std::string_view text, const engine::TextStyle& sty
   if (layout.lines.empty() || layout.width <= 0) return nullptr;
   const bool bold = style.bold;
   const int px = PixelSize(style);
-  const int outline = style.outlineWidth > 0 && style.outlineColor.a > 0
-                          ? std::max(1, static_cast<int>(std::lround(style.outlineWidth)))
-                          : 0;
+  const int outline = OutlinePixels(style);
   const int width = static_cast<int>(std::ceil(layout.width)) + outline * 2;
   const int height = static_cast<int>(std::ceil(layout.height)) + outline * 2;
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -335,16 +353,16 @@ SDL_Surface* SdlText::Render(std::string_view text, const engine::TextStyle& sty
         }
         std::string visible = run.utf8;
         while (!visible.empty() && visible.back() == ' ') visible.pop_back();
-        TTF_Font* font = Font(run.face, bold, px, outlinePass ? outline : 0);
         TTF_Font* plain = Font(run.face, bold, px, 0);
-        if (!font || !plain || visible.empty()) {
+        if (!plain || visible.empty()) {
           x += run.width;
           continue;
         }
+        // Runs of other fonts share the line's baseline.
+        const int baseline = primaryAscent - TTF_FontAscent(plain);
+        TTF_Font* font = Font(run.face, bold, px, outlinePass ? outline : 0);
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, visible.c_str(), color);
         if (glyphs) {
-          // Runs of other fonts share the line's baseline.
-          int baseline = primaryAscent - TTF_FontAscent(plain);
           SDL_Rect dst{static_cast<int>(std::lround(x)) + (outlinePass ? 0 : outline),
                        static_cast<int>(std::lround(top)) + baseline + (outlinePass ? 0 : outline), glyphs->w,
                        glyphs->h};

@@ -34,6 +34,10 @@ class SdlText {
   static std::vector<std::string> RegularChain();
   static std::vector<std::string> BoldChain();
 
+  // The whole pixel sizes a style is drawn at: texts that differ only below these draw the same.
+  static int PixelSize(const engine::TextStyle& style);
+  static int OutlinePixels(const engine::TextStyle& style);
+
  private:
   struct Run {
     int face = -1;  // -1: characters no font has
@@ -55,16 +59,27 @@ class SdlText {
     std::string path;
     bool synthBold = false;
   };
+  // One open font per face, resized to each use: a font per size would keep a copy of the
+  // face's tables and shaping caches for every size an animated text passes through.
+  struct OpenFont {
+    _TTF_Font* font = nullptr;
+    bool tried = false;
+    int pixelSize = 0;
+    int outline = 0;
+  };
 
   Layout LayoutText(std::string_view text, const engine::TextStyle& style, float maxWidth);
   int FaceFor(char32_t c, bool bold);
+  // The face's font at that size and outline; valid until the next call for the same face.
   _TTF_Font* Font(int face, bool bold, int pixelSize, int outline);
+  // The face's font at whatever size it has (glyph coverage does not depend on it).
+  _TTF_Font* AnySize(int face, bool bold);
   float RunWidth(int face, bool bold, int pixelSize, const std::string& utf8, int count);
   const std::vector<Face>& Chain(bool bold) const { return bold ? bold_ : regular_; }
 
   std::vector<Face> regular_;
   std::vector<Face> bold_;
-  std::map<std::tuple<bool, int, int, int>, _TTF_Font*> fonts_;
+  std::map<std::tuple<bool, int>, OpenFont> fonts_;
   std::unordered_map<char32_t, int> faceOf_[2];
   std::unordered_map<std::string, float> widths_;
   std::unordered_set<char32_t> reportedMissing_;
