@@ -50,10 +50,30 @@ Vector3 Collider2D::WorldCenter() const {
 
 Shape2D BoxCollider2D::WorldShape() const {
   // The transform maps the half edges, so parents' rotation and scale turn and stretch the box.
-  const Transform& t = transform();
-  Vector3 c = t.TransformPoint({offset.x, offset.y, 0.0f});
-  Vector3 ex = t.TransformPoint({offset.x + size.x * 0.5f, offset.y, 0.0f}) - c;
-  Vector3 ey = t.TransformPoint({offset.x, offset.y + size.y * 0.5f, 0.0f}) - c;
+  // The three points go up the parent chain together: one walk and one sine per level, each
+  // point computed exactly as Transform::TransformPoint would.
+  Vector3 p[3] = {{offset.x, offset.y, 0.0f},
+                  {offset.x + size.x * 0.5f, offset.y, 0.0f},
+                  {offset.x, offset.y + size.y * 0.5f, 0.0f}};
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    const Vector3 scale = t->localScale();
+    const Vector3 position = t->localPosition();
+    const float degrees = t->localRotation();
+    float cosine = 1.0f, sine = 0.0f;
+    if (degrees != 0.0f) {
+      const float r = degrees * mathf::Deg2Rad;
+      cosine = std::cos(r);
+      sine = std::sin(r);
+    }
+    for (Vector3& v : p) {
+      Vector3 s = Vector3::Scale(v, scale);
+      if (degrees != 0.0f) s = {s.x * cosine - s.y * sine, s.x * sine + s.y * cosine, s.z};
+      v = s + position;
+    }
+  }
+  const Vector3 c = p[0];
+  const Vector3 ex = p[1] - c;
+  const Vector3 ey = p[2] - c;
   return Shape2D::FromHalfEdges(c.xy(), ex.xy(), ey.xy());
 }
 
