@@ -39,6 +39,11 @@ void BM_AudioMix16Sources(benchmark::State& state) {
   engine::AudioFormat format;
   renderer.Configure(format);
   auto clip = Chord(4.0, 44100, 2);
+  // Argument 1: the clip in 16-bit samples, as a decoded song is kept.
+  if (state.range(0) == 1) {
+    for (float x : clip->samples) clip->samples16.push_back(static_cast<std::int16_t>(std::lround(x * 32767.0f)));
+    clip->samples.clear();
+  }
   std::uint64_t seq = 1;
   for (int i = 0; i < 16; ++i) {
     engine::AudioCommand c;
@@ -69,7 +74,7 @@ void BM_AudioMix16Sources(benchmark::State& state) {
   state.counters["target_percent"] = 3.0;
   std::printf("mixing 16 sources at 48 kHz: figure %.3f %% of one core, target < 3 %%\n", percent);
 }
-BENCHMARK(BM_AudioMix16Sources)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AudioMix16Sources)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 std::filesystem::path BenchFolder() {
   std::error_code ec;

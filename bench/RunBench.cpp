@@ -56,8 +56,7 @@ void BM_AutoplayWholeSong(benchmark::State& state) {
     // The song's decoded samples held at the end, which the streaming decode keeps to what was asked for.
     double pcmMb = 0.0;
     if (player && player->currentSongClip && player->currentSongClip->isLoaded()) {
-      if (auto pcm = player->currentSongClip->pcm())
-        pcmMb = static_cast<double>(pcm->samples.capacity() * sizeof(float)) / 1e6;
+      if (auto pcm = player->currentSongClip->pcm()) pcmMb = static_cast<double>(pcm->byteSize()) / 1e6;
     }
     state.counters["song_pcm_mb"] = pcmMb;
     state.counters["song_s"] = song;

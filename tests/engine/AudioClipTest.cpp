@@ -70,7 +70,10 @@ TEST(AudioClipTest, UnloadsAndReloadsItsData) {
   platform::HeadlessHost host;
   auto fromFile = AudioClip::LoadFromFile(FixturePath("tone440_16bit_stereo.wav"));
   auto fromBytes = AudioClip::LoadFromMemory("wav", Fixture("tone440_16bit_stereo.wav"));
-  engine::AudioPcm pcm{{0.1f, 0.2f}, 1, 8000};
+  engine::AudioPcm pcm;
+  pcm.samples = {0.1f, 0.2f};
+  pcm.channels = 1;
+  pcm.sampleRate = 8000;
   auto made = AudioClip::FromPcm("made", pcm);
   for (const auto& clip : {fromFile, fromBytes, made}) {
     ASSERT_NE(clip, nullptr);
@@ -278,7 +281,7 @@ TEST(AudioClipTest, AStreamedMp3IsReadyAfterItsFirstPieceAndDecodesTheRestOnceFi
     EXPECT_EQ(pcm->fill->ready.load(), whole->samples());
     EXPECT_EQ(pcm->playableFrames(), whole->samples());
     EXPECT_EQ(clip->samples(), whole->samples());
-    EXPECT_TRUE(pcm->samples == whole->pcm()->samples);
+    EXPECT_TRUE(pcm->samples16 == whole->pcm()->samples16);
   }
 }
 

@@ -26,7 +26,7 @@ std::vector<unsigned char> Fixture(const std::string& name) {
 
 float Peak(const AudioPcm& pcm) {
   float peak = 0.0f;
-  for (float s : pcm.samples) peak = std::max(peak, std::abs(s));
+  for (size_t i = 0; i < pcm.sampleCount(); ++i) peak = std::max(peak, std::abs(pcm.sample(i)));
   return peak;
 }
 
@@ -34,7 +34,7 @@ float Peak(const AudioPcm& pcm) {
 double ToneFrequency(const AudioPcm& pcm) {
   int crossings = 0;
   for (std::int64_t i = 1; i < pcm.frames(); ++i) {
-    float a = pcm.samples[(i - 1) * pcm.channels], b = pcm.samples[i * pcm.channels];
+    float a = pcm.sample((i - 1) * pcm.channels), b = pcm.sample(i * pcm.channels);
     if ((a < 0.0f) != (b < 0.0f)) ++crossings;
   }
   return crossings / pcm.seconds() / 2.0;
@@ -64,6 +64,10 @@ TEST(AudioDecoderTest, DecodesCommittedTonesWithTheirFormat) {
     EXPECT_NEAR(result.pcm->seconds(), c.seconds, 0.03);
     EXPECT_NEAR(Peak(*result.pcm), 0.5f, 0.06f);
     EXPECT_NEAR(ToneFrequency(*result.pcm), c.frequency, c.frequency * 0.03);
+    // An MP3 is kept as 16-bit samples, in half the memory of floats; a WAV file as floats.
+    const bool mp3 = std::string(c.file).ends_with(".mp3");
+    EXPECT_EQ(result.pcm->samples16.empty(), !mp3);
+    EXPECT_EQ(result.pcm->samples.empty(), mp3);
   }
 }
 
@@ -177,7 +181,7 @@ TEST(AudioDecoderTest, ShortFileClaimingAHugeLengthDecodesWhatItHolds) {
   ASSERT_TRUE(result.ok()) << result.error;
   EXPECT_EQ(result.pcm->channels, 2);
   EXPECT_LE(result.pcm->frames(), 4 * 1152);
-  EXPECT_LE(result.pcm->samples.capacity(), 8u * 1152u);
+  EXPECT_LE(result.pcm->samples16.capacity(), 8u * 1152u);
 }
 
 }  // namespace
@@ -223,6 +227,8 @@ TEST(AudioDecoderTest, AStreamSplitIntoPiecesOnTwoThreadsGivesTheSamplesOfOneDec
     const AudioPcm& pcm = *stream->pcm();
     EXPECT_EQ(pcm.fill->ready.load(), whole.pcm->frames());
     ASSERT_EQ(pcm.playableFrames(), whole.pcm->frames());
-    EXPECT_EQ(std::memcmp(pcm.samples.data(), whole.pcm->samples.data(), pcm.samples.size() * sizeof(float)), 0);
+    ASSERT_EQ(pcm.samples16.size(), whole.pcm->samples16.size());
+    EXPECT_EQ(
+        std::memcmp(pcm.samples16.data(), whole.pcm->samples16.data(), pcm.samples16.size() * sizeof(std::int16_t)), 0);
   }
 }

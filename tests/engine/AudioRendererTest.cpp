@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -28,6 +29,20 @@ std::shared_ptr<AudioPcm> Noise(int channels, int rate, int frames) {
     x = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
   }
   return pcm;
+}
+
+// A copy of the clip in 16-bit samples, as a decoded MP3 holds them; the floats are rounded to the
+// values those hold.
+std::shared_ptr<AudioPcm> As16Bit(AudioPcm& pcm) {
+  auto copy = std::make_shared<AudioPcm>();
+  copy->channels = pcm.channels;
+  copy->sampleRate = pcm.sampleRate;
+  for (float& x : pcm.samples) {
+    const auto v = static_cast<std::int16_t>(std::lround(x * 32767.0f));
+    copy->samples16.push_back(v);
+    x = v / 32768.0f;
+  }
+  return copy;
 }
 
 // One voice the plain way: linear interpolation between neighbouring frames, the frame after the
@@ -69,11 +84,19 @@ TEST(AudioRenderer, EveryChannelLayoutMixesSampleForSampleAsThePlainInterpolatio
     int rate;
     float pitch;
     bool loop;
+    bool sixteenBit = false;
   };
   const Case cases[] = {
-      {"stereo resampled", 2, 2, 44100, 1.0f, false},        {"mono to stereo, pitched", 1, 2, 22050, 1.5f, false},
-      {"stereo to mono, slowed", 2, 1, 44100, 0.75f, false}, {"mono, same rate, looping", 1, 1, 48000, 1.0f, true},
-      {"stereo looping, pitched", 2, 2, 32000, 1.37f, true}, {"four channels to stereo", 4, 2, 44100, 1.0f, false},
+      {"stereo resampled", 2, 2, 44100, 1.0f, false},
+      {"mono to stereo, pitched", 1, 2, 22050, 1.5f, false},
+      {"stereo to mono, slowed", 2, 1, 44100, 0.75f, false},
+      {"mono, same rate, looping", 1, 1, 48000, 1.0f, true},
+      {"stereo looping, pitched", 2, 2, 32000, 1.37f, true},
+      {"four channels to stereo", 4, 2, 44100, 1.0f, false},
+      {"16-bit stereo resampled", 2, 2, 44100, 1.0f, false, true},
+      {"16-bit mono to stereo, pitched, looping", 1, 2, 22050, 1.5f, true, true},
+      {"16-bit stereo to mono, slowed", 2, 1, 44100, 0.75f, false, true},
+      {"16-bit mono, same rate", 1, 1, 48000, 1.0f, false, true},
   };
   constexpr float kVolume = 0.5f;
   constexpr int kBlocks = 12;
@@ -84,7 +107,8 @@ TEST(AudioRenderer, EveryChannelLayoutMixesSampleForSampleAsThePlainInterpolatio
     format.channels = c.outChannels;
     renderer.Configure(format);
     // Shorter than the render, so the clip's end (or its loop) falls inside a block.
-    auto pcm = Noise(c.inChannels, c.rate, 3000);
+    auto reference = Noise(c.inChannels, c.rate, 3000);
+    auto pcm = c.sixteenBit ? As16Bit(*reference) : reference;
     AudioCommand start;
     start.type = AudioCommand::Type::Start;
     start.slot = 0;
@@ -101,7 +125,7 @@ TEST(AudioRenderer, EveryChannelLayoutMixesSampleForSampleAsThePlainInterpolatio
       mixed.insert(mixed.end(), block.begin(), block.end());
     }
     const double step = static_cast<double>(c.rate) / format.sampleRate * c.pitch;
-    const std::vector<float> expected = Reference(*pcm, c.outChannels, step, c.loop, kVolume, kBlock * kBlocks);
+    const std::vector<float> expected = Reference(*reference, c.outChannels, step, c.loop, kVolume, kBlock * kBlocks);
     // The first block fades the voice in; from the second on its gain stays put.
     for (size_t k = static_cast<size_t>(kBlock) * c.outChannels; k < mixed.size(); ++k) {
       ASSERT_EQ(mixed[k], expected[k]) << "sample " << k;

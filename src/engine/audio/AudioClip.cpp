@@ -230,7 +230,14 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, AudioPcm pcm) {
     clip->state_ = LoadState::Failed;
     return clip;
   }
-  pcm.samples.resize(static_cast<size_t>(pcm.frames()) * static_cast<size_t>(pcm.channels));
+  // Whole frames only; a clip holds one kind of samples.
+  const size_t count = static_cast<size_t>(pcm.frames()) * static_cast<size_t>(pcm.channels);
+  if (pcm.samples16.empty()) {
+    pcm.samples.resize(count);
+  } else {
+    pcm.samples.clear();
+    pcm.samples16.resize(count);
+  }
   clip->Install(std::make_shared<AudioPcm>(std::move(pcm)));
   return clip;
 }

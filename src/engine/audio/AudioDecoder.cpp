@@ -325,7 +325,7 @@ namespace {
 
 using HandlePtr = std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)>;
 
-// A feed-mode decoder that gives float samples at the file's own rate.
+// A feed-mode decoder that gives 16-bit samples at the file's own rate.
 HandlePtr NewFeedHandle(std::string& error, bool gapless = true) {
   InitMpg123Once();
   int err = MPG123_OK;
@@ -343,7 +343,7 @@ HandlePtr NewFeedHandle(std::string& error, bool gapless = true) {
   const long* rates = nullptr;
   size_t rateCount = 0;
   mpg123_rates(&rates, &rateCount);
-  for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+  for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   if (mpg123_open_feed(mh) != MPG123_OK) {
     error = std::string("the MP3 decoder failed: ") + mpg123_strerror(mh);
     return HandlePtr(nullptr, [](mpg123_handle*) {});
@@ -390,7 +390,9 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
           // The decoder's length estimate (exact with an encoder's info frame) saves regrowing.
           // The estimate comes from the file's own header, so it is capped by the frames present.
           off_t estimate = std::min<off_t>(mpg123_length(mh), static_cast<off_t>(check.frames) * 1152);
-          if (estimate > 0) pcm->samples.reserve(static_cast<size_t>(estimate + 1152) * static_cast<size_t>(channels));
+          if (estimate > 0) {
+            pcm->samples16.reserve(static_cast<size_t>(estimate + 1152) * static_cast<size_t>(channels));
+          }
         }
         pcm->channels = channels;
         pcm->sampleRate = static_cast<int>(rate);
@@ -399,16 +401,16 @@ AudioDecoder::Result AudioDecoder::DecodeMp3(const unsigned char* data, size_t s
         return Fail(std::string("the MP3 stream is damaged: ") + mpg123_strerror(mh));
       }
       if (done > 0) {
-        const float* f = reinterpret_cast<const float*>(out.data());
-        pcm->samples.insert(pcm->samples.end(), f, f + done / sizeof(float));
+        const auto* f = reinterpret_cast<const std::int16_t*>(out.data());
+        pcm->samples16.insert(pcm->samples16.end(), f, f + done / sizeof(std::int16_t));
       }
       if (rc == MPG123_NEED_MORE || rc == MPG123_DONE) break;
     }
     if (progress) progress(static_cast<float>(fed) / static_cast<float>(size));
   }
-  if (!formatKnown || pcm->channels < 1 || pcm->samples.empty()) return Fail("not an MP3 stream (nothing decoded)");
-  pcm->samples.resize(static_cast<size_t>(pcm->frames()) * static_cast<size_t>(pcm->channels));
-  if (pcm->samples.capacity() > pcm->samples.size() + pcm->samples.size() / 8) pcm->samples.shrink_to_fit();
+  if (!formatKnown || pcm->channels < 1 || pcm->samples16.empty()) return Fail("not an MP3 stream (nothing decoded)");
+  pcm->samples16.resize(static_cast<size_t>(pcm->frames()) * static_cast<size_t>(pcm->channels));
+  if (pcm->samples16.capacity() > pcm->samples16.size() + pcm->samples16.size() / 8) pcm->samples16.shrink_to_fit();
   Result r;
   r.pcm = std::move(pcm);
   return r;
@@ -508,7 +510,7 @@ std::unique_ptr<Mp3Stream> Mp3Stream::Open(std::shared_ptr<const std::vector<uns
   auto pcm = std::make_shared<AudioPcm>();
   pcm->channels = channels;
   pcm->sampleRate = static_cast<int>(rate);
-  pcm->samples.resize(static_cast<size_t>(total) * static_cast<size_t>(channels));
+  pcm->samples16.resize(static_cast<size_t>(total) * static_cast<size_t>(channels));
   pcm->fill = std::make_shared<PcmFill>();
   pcm->fill->end.store(total, std::memory_order_release);
   stream->pcm_ = std::move(pcm);
@@ -554,7 +556,7 @@ bool Mp3Stream::Pump(std::int64_t until) {
       return false;
     }
     if (rc == MPG123_OK) {
-      const auto got = static_cast<std::int64_t>(done / sizeof(float)) / channels;
+      const auto got = static_cast<std::int64_t>(done / sizeof(std::int16_t)) / channels;
       // Where the frame sits in the stream, for the pieces that may decode the rest.
       const std::int64_t frame = FrameAt(frameStarts_, start_ + static_cast<size_t>(mpg123_framepos(mh)));
       if (frame < 0 || (lastFrame_ >= 0 && frame != lastFrame_ + 1)) {
@@ -571,8 +573,8 @@ bool Mp3Stream::Pump(std::int64_t until) {
       lastFrame_ = frame;
       const std::int64_t take = std::min(got, capacity - written_);
       if (take > 0) {
-        std::memcpy(pcm_->samples.data() + static_cast<size_t>(written_) * channels, audio,
-                    static_cast<size_t>(take) * channels * sizeof(float));
+        std::memcpy(pcm_->samples16.data() + static_cast<size_t>(written_) * channels, audio,
+                    static_cast<size_t>(take) * channels * sizeof(std::int16_t));
         written_ += take;
         pcm_->fill->ready.store(written_, std::memory_order_release);
         pcm_->fill->Wake();
@@ -722,13 +724,13 @@ void Mp3Stream::DecodePiece(int piece) {
       }
       if (frame < from) continue;
       if (frame >= to && !last) break;
-      const auto got = static_cast<std::int64_t>(done / sizeof(float)) / channels;
+      const auto got = static_cast<std::int64_t>(done / sizeof(std::int16_t)) / channels;
       if (got != frameSamples_ || outputOf(frame) != reached) {
         return finish("the MP3 stream is damaged: a frame out of place");
       }
       const std::int64_t take = std::min(got, capacity - reached);
-      std::memcpy(pcm_->samples.data() + static_cast<size_t>(reached) * channels, audio,
-                  static_cast<size_t>(take) * channels * sizeof(float));
+      std::memcpy(pcm_->samples16.data() + static_cast<size_t>(reached) * channels, audio,
+                  static_cast<size_t>(take) * channels * sizeof(std::int16_t));
       reached += take;
       if (p.firstOpen.load(std::memory_order_relaxed) == piece) {
         // The first piece not done shows its progress at once: the mixer may be waiting for it.
@@ -756,7 +758,8 @@ std::vector<unsigned char> AudioDecoder::EncodeWav(const AudioPcm& pcm, int bits
   bool isFloat = bits == -32;
   int bytes = isFloat ? 4 : bits / 8;
   std::vector<unsigned char> out;
-  out.reserve(44 + pcm.samples.size() * static_cast<size_t>(bytes));
+  const size_t count = pcm.sampleCount();
+  out.reserve(44 + count * static_cast<size_t>(bytes));
   auto put16 = [&](std::uint32_t v) {
     out.push_back(static_cast<unsigned char>(v & 0xFF));
     out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
@@ -768,7 +771,7 @@ std::vector<unsigned char> AudioDecoder::EncodeWav(const AudioPcm& pcm, int bits
   auto putText = [&](const char* t) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(t[i]));
   };
-  std::uint32_t dataBytes = static_cast<std::uint32_t>(pcm.samples.size() * static_cast<size_t>(bytes));
+  std::uint32_t dataBytes = static_cast<std::uint32_t>(count * static_cast<size_t>(bytes));
   putText("RIFF");
   put32(36 + dataBytes);
   putText("WAVE");
@@ -782,8 +785,8 @@ std::vector<unsigned char> AudioDecoder::EncodeWav(const AudioPcm& pcm, int bits
   put16(static_cast<std::uint32_t>(isFloat ? 32 : bits));
   putText("data");
   put32(dataBytes);
-  for (float s : pcm.samples) {
-    float c = std::clamp(s, -1.0f, 1.0f);
+  for (size_t i = 0; i < count; ++i) {
+    float c = std::clamp(pcm.sample(i), -1.0f, 1.0f);
     if (isFloat) {
       std::uint32_t v;
       std::memcpy(&v, &c, 4);

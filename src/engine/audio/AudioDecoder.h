@@ -56,16 +56,27 @@ struct UninitialisedAllocator : std::allocator<T> {
   }
 };
 using PcmSamples = std::vector<float, UninitialisedAllocator<float>>;
+using PcmSamples16 = std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>>;
 
-// Decoded audio: interleaved float samples in -1..1 at the file's own rate and channel count.
+// Decoded audio: interleaved samples at the file's own rate and channel count. An MP3 decodes to
+// 16-bit samples in `samples16` (a song's samples are the biggest thing the game holds; the file
+// had no more than 16 bits anyway); WAV files and clips made in code keep floats in -1..1 in
+// `samples`. One of the two is empty.
 struct AudioPcm {
   PcmSamples samples;
+  PcmSamples16 samples16;
   int channels = 0;
   int sampleRate = 0;
   // Set while the samples are still being decoded; null for a clip decoded whole.
   std::shared_ptr<PcmFill> fill = nullptr;
 
-  std::int64_t frames() const { return channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
+  std::size_t sampleCount() const { return samples16.empty() ? samples.size() : samples16.size(); }
+  // One sample as a float in -1..1, whichever way it is kept.
+  float sample(std::size_t i) const { return samples16.empty() ? samples[i] : samples16[i] * (1.0f / 32768.0f); }
+  std::size_t byteSize() const {
+    return samples.capacity() * sizeof(float) + samples16.capacity() * sizeof(std::int16_t);
+  }
+  std::int64_t frames() const { return channels > 0 ? static_cast<std::int64_t>(sampleCount()) / channels : 0; }
   // The frames a voice plays: all of them, or up to where a decode that ran ahead failed.
   std::int64_t playableFrames() const {
     return fill ? std::min(frames(), fill->end.load(std::memory_order_acquire)) : frames();

@@ -214,25 +214,27 @@ namespace {
 
 // The inner loop of one voice while both interpolation points lie inside the clip; the channel
 // layouts are template arguments so that the per-sample work is only the interpolation.
-template <int InCh, int OutCh>
-int MixRun(const float* data, double& position, double step, double safeEnd, float scale, float* into, int frames) {
+template <int InCh, int OutCh, typename Sample>
+int MixRun(const Sample* data, double& position, double step, double safeEnd, float scale, float* into, int frames) {
   // A local position stays in a register; the output could alias the caller's.
   double pos = position;
   int i = 0;
   for (; i < frames && pos < safeEnd; ++i) {
     const auto i0 = static_cast<std::int64_t>(pos);
     const float frac = static_cast<float>(pos - static_cast<double>(i0));
-    const float* a = data + i0 * InCh;
-    const float* b = a + InCh;
+    const Sample* a = data + i0 * InCh;
+    const Sample* b = a + InCh;
     float* o = into + static_cast<size_t>(i) * OutCh;
     if constexpr (OutCh == 1 && InCh > 1) {
-      const float va = 0.5f * (a[0] + a[1]);
-      const float vb = 0.5f * (b[0] + b[1]);
+      const float va = 0.5f * (static_cast<float>(a[0]) + static_cast<float>(a[1]));
+      const float vb = 0.5f * (static_cast<float>(b[0]) + static_cast<float>(b[1]));
       o[0] += (va + (vb - va) * frac) * scale;
     } else {
       for (int c = 0; c < OutCh; ++c) {
         const int src = InCh == 1 ? 0 : std::min(c, InCh - 1);
-        o[c] += (a[src] + (b[src] - a[src]) * frac) * scale;
+        const auto va = static_cast<float>(a[src]);
+        const auto vb = static_cast<float>(b[src]);
+        o[c] += (va + (vb - va) * frac) * scale;
       }
     }
     pos += step;
@@ -271,21 +273,20 @@ void AudioRenderer::AwaitDecode(const AudioPcm& pcm, double pos, double step, in
   }
 }
 
-bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool loop, float scale, float* into,
-                             int frames) {
-  if (pcm.fill && frames > 0) pcm.fill->played.store(true, std::memory_order_relaxed);
-  if (pcm.fill && waitForDecode_) AwaitDecode(pcm, pos, step, frames);
+namespace {
+
+template <typename Sample>
+bool MixSamples(const AudioPcm& pcm, const Sample* data, int outCh, double& pos, double step, bool loop, float scale,
+                float* into, int frames) {
   const std::int64_t length = pcm.playableFrames();
   // A clip still being decoded holds its samples up to `ready`; past it the voice plays silence
   // rather than wait for the decoder.
   const std::int64_t ready = pcm.fill ? std::min(length, pcm.fill->ready.load(std::memory_order_acquire)) : length;
   const int inCh = pcm.channels;
-  const int outCh = format_.channels;
-  const float* data = pcm.samples.data();
   const double len = static_cast<double>(length);
   // Below this position the next frame is there too, so the run needs no end checks.
   const double safeEnd = static_cast<double>(ready) - 1.0;
-  static constexpr float kSilence[kMaxChannels] = {};
+  static constexpr Sample kSilence[AudioRenderer::kMaxChannels] = {};
   int i = 0;
   while (i < frames) {
     if (pos >= len) {
@@ -318,18 +319,18 @@ bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool
       i1 = 0;
     }
     if (i0 >= ready || (haveNext && i1 >= ready)) pcm.fill->starved.store(true, std::memory_order_relaxed);
-    const float* a = i0 < ready ? data + i0 * inCh : kSilence;
-    const float* b = i1 < ready ? data + i1 * inCh : kSilence;
+    const Sample* a = i0 < ready ? data + i0 * inCh : kSilence;
+    const Sample* b = i1 < ready ? data + i1 * inCh : kSilence;
     float* o = into + static_cast<size_t>(i) * outCh;
     if (outCh == 1 && inCh > 1) {
-      float va = 0.5f * (a[0] + a[1]);
-      float vb = haveNext ? 0.5f * (b[0] + b[1]) : 0.0f;
+      float va = 0.5f * (static_cast<float>(a[0]) + static_cast<float>(a[1]));
+      float vb = haveNext ? 0.5f * (static_cast<float>(b[0]) + static_cast<float>(b[1])) : 0.0f;
       o[0] += (va + (vb - va) * frac) * scale;
     } else {
       for (int c = 0; c < outCh; ++c) {
         int src = inCh == 1 ? 0 : std::min(c, inCh - 1);
-        float va = a[src];
-        float vb = haveNext ? b[src] : 0.0f;
+        auto va = static_cast<float>(a[src]);
+        float vb = haveNext ? static_cast<float>(b[src]) : 0.0f;
         o[c] += (va + (vb - va) * frac) * scale;
       }
     }
@@ -338,6 +339,20 @@ bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool
   }
   if (pos >= len && !loop) return false;
   return true;
+}
+
+}  // namespace
+
+bool AudioRenderer::MixVoice(const AudioPcm& pcm, double& pos, double step, bool loop, float scale, float* into,
+                             int frames) {
+  if (pcm.fill && frames > 0) pcm.fill->played.store(true, std::memory_order_relaxed);
+  if (pcm.fill && waitForDecode_) AwaitDecode(pcm, pos, step, frames);
+  // 16-bit samples take their scale to -1..1 into the voice's gain: one multiply either way.
+  if (!pcm.samples16.empty()) {
+    return MixSamples(pcm, pcm.samples16.data(), format_.channels, pos, step, loop, scale * (1.0f / 32768.0f), into,
+                      frames);
+  }
+  return MixSamples(pcm, pcm.samples.data(), format_.channels, pos, step, loop, scale, into, frames);
 }
 
 void AudioRenderer::Filter(Biquad& f, bool highPass, float cutoff, float q, bool enabled, float* buffer, int frames) {
