@@ -430,6 +430,14 @@ constexpr std::int64_t kWarmUpFrames = 8;
 constexpr std::int64_t kSynthesisCycle = 16;
 constexpr size_t kFeedBytes = 16 * 1024;
 
+// Whether the decoder's new format differs from the one the samples were sized for.
+bool FormatChanged(mpg123_handle* mh, const AudioPcm& pcm) {
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  mpg123_getformat(mh, &rate, &channels, &encoding);
+  return channels != pcm.channels || rate != pcm.sampleRate;
+}
+
 // The index of the frame starting at this byte, or -1.
 std::int64_t FrameAt(const std::vector<size_t>& starts, size_t at) {
   if (starts.size() < 2) return -1;
@@ -542,10 +550,7 @@ bool Mp3Stream::Pump(std::int64_t until) {
     size_t done = 0;
     int rc = mpg123_decode_frame(mh, &num, &audio, &done);
     if (rc == MPG123_NEW_FORMAT) {
-      long rate = 0;
-      int ch = 0, encoding = 0;
-      mpg123_getformat(mh, &rate, &ch, &encoding);
-      if (ch != channels || rate != pcm_->sampleRate) {
+      if (FormatChanged(mh, *pcm_)) {
         End("the MP3 stream changes its format midway");
         return false;
       }
@@ -703,10 +708,7 @@ void Mp3Stream::DecodePiece(int piece) {
     size_t done = 0;
     int rc = mpg123_decode_frame(mh, &num, &audio, &done);
     if (rc == MPG123_NEW_FORMAT) {
-      long rate = 0;
-      int ch = 0, encoding = 0;
-      mpg123_getformat(mh, &rate, &ch, &encoding);
-      if (ch != channels || rate != pcm_->sampleRate) return finish("the MP3 stream changes its format midway");
+      if (FormatChanged(mh, *pcm_)) return finish("the MP3 stream changes its format midway");
       continue;
     }
     if (rc != MPG123_OK && rc != MPG123_NEED_MORE && rc != MPG123_DONE) {
