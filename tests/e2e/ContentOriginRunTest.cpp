@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,7 +9,6 @@
 #include "support/Executable.h"
 #include "support/LoopbackHttpServer.h"
 
-using testsupport::ReadJsonFile;
 using testsupport::RunExecutable;
 
 namespace {
@@ -40,12 +38,7 @@ TEST(ContentOriginRun, ADownloadableSongComesFromTheConfiguredOrigin) {
                                             "--data-dir", dir / "data", "--report", report});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(server.Hits("/songs/" + std::string(kSong) + ".mp3"), 1) << run.output;
-  auto json = ReadJsonFile(report);
-  ASSERT_TRUE(json) << run.output;
-  EXPECT_EQ((*json)["songId"], kSong);
-  EXPECT_GT((*json)["notesEaten"].get<int>(), 0) << run.output;
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir / "data") / "Songs" / (std::string(kSong) + ".mp3")))
-      << run.output;
+  testsupport::ExpectDownloadedAndPlayed(report, dir / "data", kSong, run.output);
 }
 
 // An origin that is no web address leaves the built-in one, which cannot be reached.

@@ -9,7 +9,6 @@
 
 #include "support/Executable.h"
 
-using testsupport::ReadJsonFile;
 using testsupport::RunExecutable;
 
 namespace {
@@ -71,12 +70,7 @@ TEST(ServeContentRun, TheServedSongAndBundleAreDownloadedByTheGame) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Asset bundle loaded in"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("/AssetBundles/StandaloneLinux64/gamecontents_"), std::string::npos) << run.output;
-  auto json = ReadJsonFile(report);
-  ASSERT_TRUE(json) << run.output;
-  EXPECT_EQ((*json)["songId"], kSong);
-  EXPECT_GT((*json)["notesEaten"].get<int>(), 0) << run.output;
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir / "data") / "Songs" / (std::string(kSong) + ".mp3")))
-      << run.output;
+  testsupport::ExpectDownloadedAndPlayed(report, dir / "data", kSong, run.output);
 }
 
 }  // namespace

@@ -94,4 +94,13 @@ void WritePreferences(const std::string& dataDir, const nlohmann::json& prefs) {
   std::ofstream(dataDir + "/preferences.json") << prefs.dump();
 }
 
+void ExpectDownloadedAndPlayed(const std::string& reportFile, const std::string& dataDir, const std::string& songId,
+                               const std::string& output) {
+  auto json = ReadJsonFile(reportFile);
+  ASSERT_TRUE(json) << output;
+  EXPECT_EQ((*json)["songId"], songId);
+  EXPECT_GT((*json)["notesEaten"].get<int>(), 0) << output;
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dataDir) / "Songs" / (songId + ".mp3"))) << output;
+}
+
 }  // namespace testsupport

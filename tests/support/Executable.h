@@ -43,4 +43,9 @@ nlohmann::json WithDailyRewardTaken(nlohmann::json prefs);
 
 void WritePreferences(const std::string& dataDir, const nlohmann::json& prefs);
 
+// A downloadable song's autoplayed run: the report names the song, food was eaten, and the song's
+// audio is kept in the data folder's Songs folder. output goes with each failure.
+void ExpectDownloadedAndPlayed(const std::string& reportFile, const std::string& dataDir, const std::string& songId,
+                               const std::string& output);
+
 }  // namespace testsupport
