@@ -119,6 +119,8 @@ std::string UsageText() {
          "  --animation-testing S   opens the animation test scene at S seconds\n"
          "  --now YYYY-MM-DDTHH:MM:SS  the calendar starts at this UTC time and runs on\n"
          "  --pick-files A,B        the files the device's file picker gives when the game asks\n"
+         "  --renderer NAME         the window's renderer: auto (default; software when the machine has no\n"
+         "                          graphics device), gl or software\n"
          "  --help                  this text\n";
 }
 
@@ -199,6 +201,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, AppOptions& out) 
     } else if (a == "--pick-files") {
       if (!value(v) || v.empty()) return fail("--pick-files needs files, A,B");
       out.pickFiles = v;
+    } else if (a == "--renderer") {
+      std::optional<platform::WindowRenderer> renderer = value(v) ? platform::ParseWindowRenderer(v) : std::nullopt;
+      if (!renderer) return fail("--renderer needs auto, gl or software");
+      out.renderer = *renderer;
     } else if (a == "--log-level") {
       if (!value(out.logLevel) || out.logLevel.empty()) return fail("--log-level needs a level");
     } else {

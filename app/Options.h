@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/WindowRenderer.h"
+
 // A scripted finger for a headless run: a tap (from == to) or a straight drag, in screen pixels
 // from the top-left corner, starting at a time of game time.
 struct ScriptedTouch {
@@ -44,6 +46,8 @@ struct AppOptions {
   std::optional<std::int64_t> nowUnixMs;
   // What the desktop's file picker answers ("A,B"); unset leaves it to its settings.
   std::optional<std::string> pickFiles;
+  // The window's renderer; headless runs draw no window.
+  platform::WindowRenderer renderer = platform::WindowRenderer::Auto;
   bool help = false;
 };
 

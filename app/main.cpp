@@ -264,7 +264,9 @@ std::optional<int> RunWindow(const AppOptions& options) {
   platform::FileRemoteConfigService remoteConfig(options.remoteConfig);
   platform::StandInAdNetwork adNetwork(platform::StandInAdNetwork::FromRemoteConfigFile(options.remoteConfig));
   LaunchServices services(options, false);
-  platform::SdlHost host;
+  platform::SdlHost::Options windowOptions;
+  windowOptions.renderer = options.renderer;
+  platform::SdlHost host(windowOptions);
   if (!host.Open()) {
     std::printf("dravonquil: cannot open a window; running headless instead\n");
     return std::nullopt;

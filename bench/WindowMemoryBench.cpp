@@ -2,10 +2,11 @@
 // executable in it through a whole autoplayed song and reads the game process's peak resident
 // memory. Its own executable, not a Google Benchmark: one run is minutes of real time.
 //
-// usage: dravonquil_window_memory_bench [--game EXE] [--seconds S] [--renderer gl|software]
+// usage: dravonquil_window_memory_bench [--game EXE] [--seconds S] [--renderer auto|gl|software]
 //        [--shot FILE.png@WALL_SECONDS]... [--keep-data DIR] [-- extra game options]
-// The software renderer's run (SDL draws into the window's surface, no GL driver loaded) shows how
-// much of the peak is the GL driver's.
+// By default the game picks its renderer as a player's would (auto: SDL's software renderer on a
+// machine with no graphics device); --renderer gl forces GL, and the breakdown then shows how much
+// of the peak is the GL driver's libraries.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -52,7 +53,7 @@ struct Options {
   double seconds = kDefaultSeconds;
   std::vector<Shot> shots;
   std::string keepData;
-  bool software = false;
+  std::string renderer = "auto";
   std::vector<std::string> extra;
 };
 
@@ -250,9 +251,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     } else if (a == "--seconds" && i + 1 < argc) {
       o.seconds = std::atof(next());
     } else if (a == "--renderer" && i + 1 < argc) {
-      const std::string r = next();
-      if (r != "gl" && r != "software") return false;
-      o.software = r == "software";
+      o.renderer = next();
+      if (o.renderer != "auto" && o.renderer != "gl" && o.renderer != "software") return false;
     } else if (a == "--keep-data" && i + 1 < argc) {
       o.keepData = next();
     } else if (a == "--shot" && i + 1 < argc) {
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseArgs(argc, argv, options)) {
     std::fprintf(stderr,
-                 "usage: %s [--game EXE] [--seconds S] [--renderer gl|software] [--shot FILE.png@WALL_SECONDS]... "
+                 "usage: %s [--game EXE] [--seconds S] [--renderer auto|gl|software] [--shot FILE.png@WALL_SECONDS]... "
                  "[--keep-data DIR] [-- game options]\n",
                  argv[0]);
     return 2;
@@ -294,9 +294,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<std::string> args = {options.game,  "--autoplay", "--seconds", std::to_string(options.seconds),
-                                   "--data-dir",  data,         "--report",  report,
-                                   "--log-level", "info"};
+  std::vector<std::string> args = {options.game,  "--autoplay", "--seconds",  std::to_string(options.seconds),
+                                   "--data-dir",  data,         "--report",   report,
+                                   "--log-level", "info",       "--renderer", options.renderer};
   args.insert(args.end(), options.extra.begin(), options.extra.end());
   const auto started = std::chrono::steady_clock::now();
   const pid_t game = fork();
@@ -304,12 +304,6 @@ int main(int argc, char** argv) {
     setenv("DISPLAY", (":" + std::to_string(*display)).c_str(), 1);
     // No sound card is needed: SDL's silent output takes the samples at the real rate.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The hardware renderer asked for does not exist then, and the game draws in software; the
-    // window's surface goes to the screen without a GL texture in between.
-    if (options.software) {
-      setenv("SDL_RENDER_DRIVER", "software", 1);
-      setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-    }
     const int log = open(gameLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) {
       dup2(log, 1);
@@ -394,10 +388,15 @@ int main(int argc, char** argv) {
   const std::size_t drew = said.find("Drawing with the ");
   const std::string renderer =
       drew == std::string::npos ? "?" : said.substr(drew + 17, said.find(' ', drew + 17) - drew - 17);
+  const double peakMb = Mb(std::max(peakKb, peakSampledKb));
+  std::printf("window memory: --renderer %s drew with the %s renderer%s\n", options.renderer.c_str(), renderer.c_str(),
+              said.find("No graphics device") != std::string::npos ? " (no graphics device on this machine)" : "");
+  // The driver's heap is anonymous memory like the game's own, so only its libraries are told apart.
+  std::printf("window memory: the GL driver's share of the peak: its libraries %.1f MB resident (plus its heap)\n",
+              Mb(driverKb));
   std::printf(
       "peak memory of the game in a %dx%d window (%s renderer), a whole autoplayed song%s: figure %.1f MB, "
       "target < %.0f MB\n",
-      kWidth, kHeight, renderer.c_str(), complete ? "" : " (not completed)", Mb(std::max(peakKb, peakSampledKb)),
-      kTargetMb);
+      kWidth, kHeight, renderer.c_str(), complete ? "" : " (not completed)", peakMb, kTargetMb);
   return complete ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/sdl/WindowRenderer.h"
 #include "support/Executable.h"
 
 using testsupport::RunExecutable;
@@ -39,6 +41,35 @@ TEST_F(WindowRun, KeepsItsDataInTheFolderAskedAndItsFramesAtSixtyASecond) {
   EXPECT_EQ((*json)["frames"], kFrames);
   // Frames start a sixtieth of a second apart at the fastest, so the run cannot end sooner.
   EXPECT_GE((*json)["realSeconds"].get<double>(), (kFrames - 1) / 60.0 - 0.01) << json->dump();
+}
+
+TEST_F(WindowRun, DrawsWithTheRendererAskedAndInSoftwareWhereTheMachineHasNoGraphicsDevice) {
+  const bool device = platform::HasGraphicsDevice("/dev/dri");
+  struct Case {
+    std::string renderer;  // empty: the default
+    int exitCode;
+    bool saysNoDevice;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"", 0, !device, device ? "Drawing with the " : "Drawing with the software renderer"},
+      {"auto", 0, !device, device ? "Drawing with the " : "Drawing with the software renderer"},
+      {"software", 0, false, "Drawing with the software renderer"},
+      // The dummy video driver has no GL, so GL falls back to software and says so.
+      {"gl", 0, false, "No hardware renderer, drawing in software"},
+      {"vulkan", 2, false, "--renderer needs auto, gl or software"},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    std::vector<std::string> args = {"--frames", "5", "--data-dir", dir / "data", "--log-level", "info"};
+    if (!c.renderer.empty()) args.insert(args.end(), {"--renderer", c.renderer});
+    auto run = RunExecutable(DRAVONQUIL_EXE, args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.renderer << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.renderer << "\n" << run.output;
+    EXPECT_EQ(run.output.find("No graphics device in /dev/dri") != std::string::npos, c.saysNoDevice)
+        << c.renderer << "\n"
+        << run.output;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -112,6 +115,60 @@ TEST(SdlRenderCache, PicturesNotDrawnForFiveSecondsAreLetGoAndKeepTheirSize) {
   for (int i = 0; i < 120; ++i) canvas.Draw(square);
   EXPECT_EQ(canvas.backend()->heldPictures(), 1u);
   EXPECT_EQ(canvas.backend()->TextureSize("Sprites/UI/Splash").x, 1080.0f);
+}
+
+// A 1080x1920 picture in a 540x960 window is kept at the window's size: a quarter of the memory,
+// and the window shows what the full picture shrunk by the renderer showed.
+TEST(SdlRenderCache, ALargePictureInASmallerOutputIsKeptAtItsSizeAndLooksTheSame) {
+  struct Case {
+    const char* picture;
+    int width, height;  // the output
+    long long heldBytes;
+  };
+  const Case cases[] = {
+      {"Sprites/Themes/Default/Background", 540, 960, 540LL * 960 * 4},
+      {"Sprites/UI/Splash", 540, 960, 540LL * 960 * 4},
+      // An output of another shape: the kept picture still covers it.
+      {"Sprites/Themes/Default/Background", 600, 900, 600LL * 1067 * 4},
+      // As large as the picture or larger: kept whole.
+      {"Sprites/Themes/Default/Background", 1080, 1920, 1080LL * 1920 * 4},
+  };
+  platform::SoftwareCanvas full(1080, 1920);
+  ASSERT_TRUE(full.ok());
+  for (const Case& c : cases) {
+    platform::SoftwareCanvas canvas(c.width, c.height);
+    ASSERT_TRUE(canvas.ok());
+    engine::DrawList list;
+    list.AddRect({0, 0, static_cast<float>(c.width), static_cast<float>(c.height)}, Color::White(), c.picture);
+    canvas.Draw(list);
+    EXPECT_EQ(canvas.backend()->heldPictureBytes(), c.heldBytes) << c.picture << " " << c.width;
+    const engine::Vector2 size = canvas.backend()->TextureSize(c.picture);
+    EXPECT_EQ(size.x, 1080.0f) << "layout reads the file's size";
+    EXPECT_EQ(size.y, 1920.0f);
+    if (c.width != 540) continue;
+    // Against the whole picture averaged two by two: within a few levels anywhere.
+    engine::DrawList whole;
+    whole.AddRect({0, 0, 1080, 1920}, Color::White(), c.picture);
+    full.Draw(whole);
+    double total = 0;
+    float worst = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const Color a = full.PixelAt(2 * x, 2 * y), b = full.PixelAt(2 * x + 1, 2 * y);
+        const Color d = full.PixelAt(2 * x, 2 * y + 1), e = full.PixelAt(2 * x + 1, 2 * y + 1);
+        const Color got = canvas.PixelAt(x, y);
+        for (auto [mine, average] :
+             {std::pair{got.r, (a.r + b.r + d.r + e.r) / 4}, std::pair{got.g, (a.g + b.g + d.g + e.g) / 4},
+              std::pair{got.b, (a.b + b.b + d.b + e.b) / 4}}) {
+          const float off = std::abs(mine - average) * 255.0f;
+          total += off;
+          worst = std::max(worst, off);
+        }
+      }
+    }
+    EXPECT_LT(total / (3.0 * c.width * c.height), 0.5) << c.picture;
+    EXPECT_LT(worst, 4.0f) << c.picture;
+  }
 }
 
 // One font per face serves every size and outline: each text renders exactly as it does from a

@@ -27,6 +27,28 @@ constexpr long long kLargeTextureBytes = 4LL << 20;
 constexpr int kPlaceholderSize = 64;
 constexpr int kPlaceholderCell = 8;
 
+// A picture of megabytes drawn into a smaller output (a 1080x1920 background in a 540x960 window)
+// is kept at the size that covers the output: a quarter of the memory there, and the same pixels to
+// the eye, as the renderer would shrink it as much when drawing. Null when it stays as it is.
+SDL_Surface* FitToOutput(SDL_Surface* surface, int outW, int outH) {
+  if (4LL * surface->w * surface->h < kLargeTextureBytes || outW <= 0 || outH <= 0) return nullptr;
+  const double scale = std::max(static_cast<double>(outW) / surface->w, static_cast<double>(outH) / surface->h);
+  if (scale >= 1.0) return nullptr;
+  const int w = std::max(1, static_cast<int>(std::ceil(surface->w * scale)));
+  const int h = std::max(1, static_cast<int>(std::ceil(surface->h * scale)));
+  SDL_Surface* source = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!source) return nullptr;
+  SDL_Surface* fitted = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (fitted && SDL_SoftStretchLinear(source, nullptr, fitted, nullptr) != 0) {
+    SDL_FreeSurface(fitted);
+    fitted = nullptr;
+  }
+  if (source != surface) SDL_FreeSurface(source);
+  return fitted;
+}
+
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -53,8 +75,13 @@ std::string TextKey(const std::string& text, const engine::TextStyle& s, float m
 struct SdlRenderBackend::Impl {
   struct TextureEntry {
     SDL_Texture* texture = nullptr;
+    // The texture's own pixels, fewer than the file's when it was fitted to the output.
     int width = 0;
     int height = 0;
+    long long fileBytes = 0;
+    // The output a fitted picture was made for; a larger one reads it again.
+    int fittedW = 0;
+    int fittedH = 0;
     long long lastFrame = 0;
   };
   struct Size {
@@ -113,7 +140,18 @@ struct SdlRenderBackend::Impl {
     TextureEntry entry;
     std::string path = ResolveTexturePath(name);
     SDL_Surface* surface = path.empty() ? nullptr : IMG_Load(path.c_str());
+    Size fileSize;
     if (surface) {
+      fileSize = {surface->w, surface->h};
+      entry.fileBytes = 4LL * surface->w * surface->h;
+      int outW = 0, outH = 0;
+      SDL_GetRendererOutputSize(renderer, &outW, &outH);
+      if (SDL_Surface* fitted = FitToOutput(surface, outW, outH)) {
+        SDL_FreeSurface(surface);
+        surface = fitted;
+        entry.fittedW = outW;
+        entry.fittedH = outH;
+      }
       entry.texture = SDL_CreateTextureFromSurface(renderer, surface);
       entry.width = surface->w;
       entry.height = surface->h;
@@ -130,11 +168,17 @@ struct SdlRenderBackend::Impl {
                            "; drawing a placeholder");
     }
     entry.lastFrame = frame;
-    sizes[name] = {entry.width, entry.height};
+    sizes[name] = fileSize;
     return textures.emplace(name, entry).first->second;
   }
 
-  const TextureEntry& Drawn(const std::string& name) {
+  const TextureEntry& Drawn(const std::string& name, int outW, int outH) {
+    auto it = textures.find(name);
+    if (it != textures.end() && it->second.fittedW > 0 && (outW > it->second.fittedW || outH > it->second.fittedH)) {
+      // The window grew past the size the picture was kept at.
+      SDL_DestroyTexture(it->second.texture);
+      textures.erase(it);
+    }
     TextureEntry& entry = Texture(name);
     entry.lastFrame = frame;
     return entry;
@@ -144,7 +188,7 @@ struct SdlRenderBackend::Impl {
   void DropStaleTextures() {
     for (auto it = textures.begin(); it != textures.end();) {
       const TextureEntry& e = it->second;
-      const bool large = 4LL * e.width * e.height >= kLargeTextureBytes;
+      const bool large = e.fileBytes >= kLargeTextureBytes;
       if (e.texture && frame - e.lastFrame > (large ? kLargeTextureKeepFrames : kTextureKeepFrames)) {
         SDL_DestroyTexture(it->second.texture);
         it = textures.erase(it);
@@ -325,6 +369,12 @@ std::size_t SdlRenderBackend::heldPictures() const {
   return n;
 }
 
+long long SdlRenderBackend::heldPictureBytes() const {
+  long long bytes = 0;
+  for (const auto& [name, e] : impl_->textures) bytes += e.texture ? 4LL * e.width * e.height : 0;
+  return bytes;
+}
+
 void SdlRenderBackend::SetClearColor(engine::Color color) {
   impl_->clearColor = color;
 }
@@ -337,8 +387,9 @@ engine::Vector2 SdlRenderBackend::TextureSize(const std::string& texture) {
   auto known = impl_->sizes.find(texture);
   if (known != impl_->sizes.end())
     return {static_cast<float>(known->second.width), static_cast<float>(known->second.height)};
-  const auto& e = impl_->Texture(texture);
-  return {static_cast<float>(e.width), static_cast<float>(e.height)};
+  impl_->Texture(texture);
+  const Impl::Size& size = impl_->sizes[texture];
+  return {static_cast<float>(size.width), static_cast<float>(size.height)};
 }
 
 engine::TextLayout SdlRenderBackend::MeasureText(std::string_view text, const engine::TextStyle& style,
@@ -400,7 +451,7 @@ void SdlRenderBackend::Render(const engine::DrawList& list) {
     }
     SDL_Texture* texture = nullptr;
     if (!item.texture.empty()) {
-      const Impl::TextureEntry& entry = m.Drawn(item.texture);
+      const Impl::TextureEntry& entry = m.Drawn(item.texture, outW, outH);
       if (m.CopyIfRect(list, item, entry, outH)) {
         applyClip(item);
         SDL_SetTextureColorMod(entry.texture, m.fillColor.r, m.fillColor.g, m.fillColor.b);

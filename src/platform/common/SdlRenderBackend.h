@@ -14,7 +14,8 @@ namespace platform {
 // Draws the engine's draw list on an SDL renderer (a window's or a software one over a
 // surface): triangles through geometry calls, textures from PNG files under
 // assets/Resources, text through SdlText. A missing texture draws a magenta and black checker
-// and is logged once. Texts and pictures not drawn for a while are let go.
+// and is logged once. Texts and pictures not drawn for a while are let go; a picture of megabytes
+// is kept at the size that covers the output.
 class SdlRenderBackend : public engine::RenderBackend {
  public:
   // Borrows the renderer, which must outlive the backend.
@@ -35,6 +36,8 @@ class SdlRenderBackend : public engine::RenderBackend {
   // How many rendered texts and pictures the renderer holds now.
   std::size_t heldTexts() const;
   std::size_t heldPictures() const;
+  // The pixel bytes of the pictures held (a large one drawn into a smaller output is kept smaller).
+  long long heldPictureBytes() const;
 
   // The file for a resource path, or empty when the path leaves the folder or no file exists. An
   // absolute path is accepted only for a picture in the bundle sprite cache.

@@ -51,12 +51,19 @@ bool SdlHost::Open() {
     engine::Log::Error(std::string("Cannot create the window: ") + SDL_GetError());
     return false;
   }
-  if (!options_.forceSoftware) {
+  const RendererPick pick = PickWindowRenderer(options_.renderer, options_.graphicsDeviceFolder);
+  if (!pick.why.empty()) engine::Log::Info(pick.why);
+  if (!pick.software) {
     Uint32 flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) engine::Log::Warning(std::string("No hardware renderer, drawing in software: ") + SDL_GetError());
   }
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    // Otherwise SDL opens a GL context to decide how the window's surface reaches the screen,
+    // and the GL driver it loads stays in memory.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     engine::Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
     SDL_DestroyWindow(window_);

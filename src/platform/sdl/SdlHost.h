@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlApplication.h"
+#include "platform/sdl/WindowRenderer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -31,7 +32,9 @@ class SdlHost {
     int height = 960;
     std::string title = "Wexo Cats";
     bool vsync = true;
-    bool forceSoftware = false;
+    WindowRenderer renderer = WindowRenderer::Auto;
+    // Where auto looks for a graphics device; tests point it at a folder of their own.
+    std::string graphicsDeviceFolder = "/dev/dri";
     // The real-time source; null for the machine's clock. Tests drive frames on a clock of their
     // own (the pacer then waits only as far as that clock says).
     engine::Clock* clock = nullptr;
@@ -43,8 +46,8 @@ class SdlHost {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Makes the window and its renderer (hardware, else software); false and logged when no
-  // window can be made.
+  // Makes the window and its renderer (as the options pick it; software when GL cannot be made);
+  // false and logged when no window can be made.
   bool Open();
   bool isOpen() const { return window_ != nullptr; }
 
