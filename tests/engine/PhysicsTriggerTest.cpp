@@ -229,6 +229,181 @@ TEST(PhysicsTriggers, BoundsFollowPositionRotationAndScale) {
   EXPECT_NEAR(b.center.y, 2.5f, 1e-4f);
 }
 
+TEST(PhysicsTriggers, CallbacksFollowTheLeftEdgesOfEachStep) {
+  Calls calls;  // outlives the host, whose teardown still sends exits
+  platform::HeadlessHost host;
+  auto* floor = GameObject::Create("floor");
+  AddBox(floor, {20, 1}, true);
+  floor->AddComponent<Recorder>(&calls);
+  auto* a = MakeBox("a", {-1, 0, 0}, nullptr, false);
+  MakeBox("b", {1, 0, 0}, nullptr, false);
+  host.Step();
+  a->transform().SetPosition({2, 0, 0});  // a and b change places
+  host.Step();
+  MakeBox("c", {-5, 0, 0}, nullptr, false);  // a newcomer goes in front of both
+  host.Step();
+  EXPECT_EQ(calls, (Calls{"enter:a@1", "enter:b@1", "stay:b@2", "stay:a@2", "enter:c@3", "stay:b@3", "stay:a@3"}));
+}
+
+void ExpectSameShape(const engine::Shape2D& a, const engine::Shape2D& b, const std::string& what) {
+  auto same = [](Vector2 x, Vector2 y) { return x.x == y.x && x.y == y.y; };
+  EXPECT_TRUE(same(a.center, b.center) && same(a.half, b.half) && same(a.axisX, b.axisX) && same(a.axisY, b.axisY) &&
+              same(a.min, b.min) && same(a.max, b.max) && a.axisAligned == b.axisAligned)
+      << what << ": centre " << a.center.x << "," << a.center.y << " against " << b.center.x << "," << b.center.y;
+}
+
+TEST(PhysicsShapes, AKeptShapeFollowsEveryChangeOfItsInputs) {
+  platform::HeadlessHost host;
+  auto* root = GameObject::Create("root");
+  auto* mid = GameObject::Create("mid", root);
+  auto* twin = GameObject::Create("twin", root);  // same local placement as mid
+  auto* other = GameObject::Create("other");
+  other->transform().SetLocalPosition({7, -2, 0});
+  auto* g = GameObject::Create("box", mid);
+  auto* box = AddBox(g, {2, 1}, true);
+  // Deeper than the kept chain: always worked out afresh.
+  GameObject* deepTop = GameObject::Create("deep0");
+  GameObject* deep = deepTop;
+  for (int i = 1; i < 12; ++i) {
+    deep = GameObject::Create("deep" + std::to_string(i), deep);
+    deep->transform().SetLocalPosition({0.5f, 0.25f, 0});
+  }
+  auto* deepBox = AddBox(deep, {1, 1}, true);
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"box moved",
+       [&] {
+         g->transform().SetLocalPosition({0.5f, 0.25f, 3});
+       },
+       true},
+      {"only depth changed",
+       [&] {
+         g->transform().SetLocalPosition({0.5f, 0.25f, -9});
+       },
+       false},
+      {"parent moved",
+       [&] {
+         mid->transform().SetLocalPosition({-1, 4, 0});
+       },
+       true},
+      {"root turned", [&] { root->transform().SetLocalRotation(30); }, true},
+      {"root scaled",
+       [&] {
+         root->transform().SetLocalScale({2, -0.5f, 1});
+       },
+       true},
+      {"box turned back and forth",
+       [&] {
+         g->transform().SetLocalRotation(90);
+         box->WorldShape();
+         g->transform().SetLocalRotation(0);
+       },
+       false},
+      {"offset changed",
+       [&] {
+         box->offset = {0.25f, -1};
+       },
+       true},
+      {"size changed",
+       [&] {
+         box->size = {3, 0.5f};
+       },
+       true},
+      {"moved to a twin parent",
+       [&] {
+         twin->transform().SetLocalPosition(mid->transform().localPosition());
+         g->transform().SetParent(&twin->transform(), false);
+       },
+       false},
+      {"moved to another parent", [&] { g->transform().SetParent(&other->transform(), false); }, true},
+      {"made a root", [&] { g->transform().SetParent(nullptr, false); }, true},
+      {"moved while a root",
+       [&] {
+         g->transform().SetLocalPosition({-3, 1, 0});
+       },
+       true},
+      // Deeper than the last chain again: its first parent matches the one of two changes back,
+      // its top does not.
+      {"moved under a twin of its old parent",
+       [&] {
+         auto* top = GameObject::Create("top");
+         top->transform().SetLocalPosition({0, 9, 0});
+         auto* twinOfOther = GameObject::Create("twinOfOther", top);
+         twinOfOther->transform().SetLocalPosition(other->transform().localPosition());
+         g->transform().SetParent(&twinOfOther->transform(), false);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    const engine::Shape2D before = box->WorldShape();
+    c.change();
+    const engine::Shape2D kept = box->WorldShape();
+    auto* fresh = AddBox(g, box->size, true);
+    fresh->offset = box->offset;
+    ExpectSameShape(kept, fresh->WorldShape(), c.what);
+    EXPECT_EQ(kept.center.x != before.center.x || kept.center.y != before.center.y || kept.half.x != before.half.x ||
+                  kept.min.y != before.min.y,
+              c.moves)
+        << c.what;
+    GameObject::DestroyImmediate(fresh);
+  }
+
+  const engine::Shape2D deepBefore = deepBox->WorldShape();
+  deepTop->transform().SetLocalPosition({10, 0, 0});
+  EXPECT_FLOAT_EQ(deepBox->WorldShape().center.x - deepBefore.center.x, 10.0f);
+}
+
+// Records its callbacks under its own name.
+class Named : public engine::Component {
+ public:
+  Named(std::string name, Calls* out) : name_(std::move(name)), out_(out) {}
+  void OnTriggerEnter2D(Collider2D*) override {
+    out_->push_back(name_ + ":enter");
+    if (onEnter) onEnter();
+  }
+  void OnTriggerStay2D(Collider2D*) override { out_->push_back(name_ + ":stay"); }
+  std::function<void()> onEnter;
+
+ private:
+  std::string name_;
+  Calls* out_;
+};
+
+TEST(PhysicsTriggers, HandlersMayRemoveAndAddComponentsDuringADelivery) {
+  Calls calls;  // outlives the host, whose teardown still sends exits
+  platform::HeadlessHost host;
+  auto* mouth = MakeBox("mouth", {0, 0, 0}, nullptr);
+  auto* a = mouth->AddComponent<Named>("a", &calls);
+  auto* b = mouth->AddComponent<Named>("b", &calls);
+  mouth->AddComponent<Named>("c", &calls);
+  auto* e = mouth->AddComponent<Named>("e", &calls);
+  // b takes away one component before it and one after it, and adds one: the list shifts under
+  // the delivery, which still reaches c, never the removed e, and not yet the new d.
+  b->onEnter = [&] {
+    GameObject::DestroyImmediate(a);
+    GameObject::DestroyImmediate(e);
+    mouth->AddComponent<Named>("d", &calls);
+  };
+  MakeBox("note", {0.5f, 0, 0}, nullptr, false);
+  host.Step(2);
+  EXPECT_EQ(calls, (Calls{"a:enter", "b:enter", "c:enter", "b:stay", "c:stay", "d:stay"}));
+
+  // A handler that destroys its own object at once ends the delivery there.
+  Calls gone;
+  auto* cat = MakeBox("cat", {20, 0, 0}, nullptr);
+  cat->AddComponent<Named>("first", &gone)->onEnter = [cat] { GameObject::DestroyImmediate(cat); };
+  cat->AddComponent<Named>("second", &gone);
+  MakeBox("food", {20.5f, 0, 0}, nullptr, false);
+  host.Step();
+  EXPECT_EQ(gone, (Calls{"first:enter"}));
+  EXPECT_EQ(GameObject::Find("cat"), nullptr);
+}
+
 TEST(PhysicsQueries, OverlapPointAndBoxHonourTheLayerMask) {
   platform::HeadlessHost host;
   engine::LayerMask::SetLayerName(10, "BonusCoin");

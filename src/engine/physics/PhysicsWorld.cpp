@@ -67,12 +67,14 @@ void PhysicsWorld::Register(Collider2D* collider) {
   if (collider->registered_) return;
   collider->registered_ = true;
   colliders_.push_back(collider);
+  sweep_.push_back(collider);
 }
 
 void PhysicsWorld::Unregister(Collider2D* collider) {
   if (!collider->registered_) return;
   collider->registered_ = false;
   std::replace(colliders_.begin(), colliders_.end(), collider, static_cast<Collider2D*>(nullptr));
+  std::replace(sweep_.begin(), sweep_.end(), collider, static_cast<Collider2D*>(nullptr));
   // Exits may unregister more colliders, so each nesting level has a buffer of its own.
   std::vector<Pending>& ended = Buffer(unregisterBuffers_, unregisterDepth_);
   ++unregisterDepth_;
@@ -141,19 +143,35 @@ bool PhysicsWorld::HasContact(const Collider2D& a, const Collider2D& b) const {
 
 void PhysicsWorld::CollectBodies() {
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), nullptr), colliders_.end());
+  sweep_.erase(std::remove(sweep_.begin(), sweep_.end(), nullptr), sweep_.end());
   bodies_.clear();
-  for (Collider2D* c : colliders_) {
-    if (!Participates(*c)) continue;
+  idle_.clear();
+  for (Collider2D* c : sweep_) {
+    if (!Participates(*c)) {
+      idle_.push_back(c);
+      continue;
+    }
     bodies_.push_back({c, c->gameObject(), c->attachedRigidbody(), c->WorldShape(), c->GetInstanceID(),
                        ClampLayer(c->gameObject()->layer()), c->isTrigger});
   }
   order_.resize(bodies_.size());
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
-  std::sort(order_.begin(), order_.end(), [this](int x, int y) {
+  // Left edge, then id: a total order, so the result is the same however it is reached. Bodies
+  // move little from one step to the next, which suits an insertion sort.
+  auto before = [this](int x, int y) {
     const Body& a = bodies_[x];
     const Body& b = bodies_[y];
     return a.shape.min.x != b.shape.min.x ? a.shape.min.x < b.shape.min.x : a.id < b.id;
-  });
+  };
+  for (size_t i = 1; i < order_.size(); ++i) {
+    const int moving = order_[i];
+    size_t j = i;
+    for (; j > 0 && before(moving, order_[j - 1]); --j) order_[j] = order_[j - 1];
+    order_[j] = moving;
+  }
+  sweep_.clear();
+  for (int index : order_) sweep_.push_back(bodies_[index].collider);
+  sweep_.insert(sweep_.end(), idle_.begin(), idle_.end());
 }
 
 void PhysicsWorld::Step() {
@@ -185,7 +203,7 @@ void PhysicsWorld::Step() {
       }
       contact.lastStep = step_;
       pending_.push_back(
-          {inserted ? ContactEvent::Enter : ContactEvent::Stay, key, contact.generation, contact.a, contact.b, 0});
+          {inserted ? ContactEvent::Enter : ContactEvent::Stay, key, contact.generation, {}, {}, 0, &contact});
     }
   }
   std::vector<Pending>& events = events_;
@@ -201,9 +219,9 @@ void PhysicsWorld::Step() {
   }
   std::sort(events.begin(), events.end(), [](const Pending& x, const Pending& y) { return x.key < y.key; });
   // Exits go first, so an object that moves from one area into another leaves before it enters.
-  events.insert(events.end(), pending_.begin(), pending_.end());
   for (const Pending& e : events) Dispatch(e);
   events.clear();
+  for (const Pending& e : pending_) Dispatch(e);
   stepping_ = false;
 }
 
@@ -216,20 +234,21 @@ void PhysicsWorld::Dispatch(const Pending& event) {
     if ((event.entered & kEnteredB) && event.a && event.b) Deliver(b, a, ContactEvent::Exit);
     return;
   }
+  // The contact of this very event (its generation) still there, with both colliders alive.
   auto live = [&]() -> Contact* {
-    auto it = contacts_.find(event.key);
-    if (it == contacts_.end() || it->second.generation != event.generation) return nullptr;
-    Collider2D* a = event.a.Get();
-    Collider2D* b = event.b.Get();
+    Contact* c = event.contact;
+    if (c->generation != event.generation) return nullptr;
+    Collider2D* a = c->a.Get();
+    Collider2D* b = c->b.Get();
     if (!a || !b || a->IsDestroying() || b->IsDestroying()) return nullptr;
-    return &it->second;
+    return c;
   };
   for (int side = 0; side < 2; ++side) {
     Contact* contact = live();
     if (!contact) return;
     std::uint8_t bit = side == 0 ? kEnteredA : kEnteredB;
-    Collider2D* self = side == 0 ? event.a.Get() : event.b.Get();
-    Collider2D* other = side == 0 ? event.b.Get() : event.a.Get();
+    Collider2D* self = side == 0 ? contact->a.Get() : contact->b.Get();
+    Collider2D* other = side == 0 ? contact->b.Get() : contact->a.Get();
     if (event.kind == ContactEvent::Enter) {
       if (self->gameObject()->IsDestroying()) continue;
       contact->entered |= bit;
@@ -240,27 +259,46 @@ void PhysicsWorld::Dispatch(const Pending& event) {
   }
 }
 
+Component* PhysicsWorld::Alive(const GameObject& owner, const Target& target, size_t index) noexcept {
+  // A component destroyed at once has left its object's list; one made since at the same
+  // address has another id. Handlers rarely change the list, so the old place is looked at first.
+  const auto& components = owner.components();
+  if (index < components.size() && components[index].get() == target.component) {
+    return target.component->GetInstanceID() == target.id ? target.component : nullptr;
+  }
+  return Moved(owner, target);
+}
+
+Component* PhysicsWorld::Moved(const GameObject& owner, const Target& target) noexcept {
+  for (const auto& c : owner.components()) {
+    if (c.get() == target.component) return c->GetInstanceID() == target.id ? c.get() : nullptr;
+  }
+  return nullptr;
+}
+
 void PhysicsWorld::Deliver(Collider2D* self, Collider2D* other, ContactEvent kind) {
   GameObject* object = self->gameObject();
   if (!object || object->IsDestroying()) return;
   Ref<Collider2D> otherRef(other);
-  // A handler may set off another delivery, so each nesting level has a list of its own.
-  std::vector<Ref<Component>>& targets = Buffer(deliverBuffers_, deliverDepth_);
-  ++deliverDepth_;
-  targets.clear();
-  for (auto& c : object->components()) targets.emplace_back(c.get());
-  for (auto& ref : targets) {
-    Component* c = ref.Get();
-    if (!c || c->IsDestroying()) continue;
+  Ref<GameObject> objectRef(object);
+  // A handler may set off another delivery, which stacks its list above this one; the list is
+  // read by index, as the stack may move when it grows.
+  const size_t base = targets_.size();
+  for (auto& c : object->components()) targets_.push_back({c.get(), c->GetInstanceID()});
+  const size_t count = targets_.size() - base;
+  for (size_t i = 0; i < count; ++i) {
     if (!otherRef) break;
+    const GameObject* owner = objectRef.Get();
+    if (!owner) break;
+    Component* c = Alive(*owner, targets_[base + i], i);
+    if (!c || c->IsDestroying()) continue;
     switch (kind) {
       case ContactEvent::Enter: c->OnTriggerEnter2D(other); break;
       case ContactEvent::Stay: c->OnTriggerStay2D(other); break;
       case ContactEvent::Exit: c->OnTriggerExit2D(other); break;
     }
   }
-  targets.clear();
-  --deliverDepth_;
+  targets_.resize(base);
 }
 
 bool PhysicsWorld::QueryAccepts(const Collider2D& c, int layerMask) const {

@@ -64,6 +64,9 @@ class PhysicsWorld {
     std::uint64_t lastStep;
     std::uint8_t entered;  // which sides heard the enter; each of them hears the exit
   };
+  // Enter and stay find their colliders through their contact, which is live while its
+  // generation matches (a contact's node stays allocated, in the map or among the spares, for the
+  // world's life); only exits, whose contact is gone, carry the colliders.
   struct Pending {
     ContactEvent kind;
     std::uint64_t key;
@@ -71,6 +74,12 @@ class PhysicsWorld {
     Ref<Collider2D> a;
     Ref<Collider2D> b;
     std::uint8_t entered;
+    Contact* contact = nullptr;
+  };
+  // A component due a callback, as it was when the delivery began.
+  struct Target {
+    Component* component;
+    int id;
   };
 
   static bool Participates(const Collider2D& c);
@@ -79,6 +88,8 @@ class PhysicsWorld {
   void CollectBodies();
   void Dispatch(const Pending& event);
   void Deliver(Collider2D* self, Collider2D* other, ContactEvent kind);
+  static Component* Alive(const GameObject& owner, const Target& target, size_t index) noexcept;
+  static Component* Moved(const GameObject& owner, const Target& target) noexcept;
   template <class T>
   static std::vector<T>& Buffer(std::deque<std::vector<T>>& buffers, size_t depth);
   std::unordered_map<std::uint64_t, Contact>::iterator EraseContact(
@@ -88,17 +99,20 @@ class PhysicsWorld {
   Engine& engine_;
   int hook_ = 0;
   std::vector<Collider2D*> colliders_;  // null slots are compacted at the next step
+  // The colliders in the last step's sweep order (new ones at the end), so the next step's sort
+  // finds them almost in place.
+  std::vector<Collider2D*> sweep_;
+  std::vector<Collider2D*> idle_;
   std::vector<Body> bodies_;
   std::vector<int> order_;
   std::vector<Pending> pending_;
   std::unordered_map<std::uint64_t, Contact> contacts_;
   // Buffers kept between steps, so a steady step allocates nothing.
   std::vector<Pending> events_;
+  std::vector<Target> targets_;  // components due the callbacks under way, innermost last
   std::vector<std::unordered_map<std::uint64_t, Contact>::node_type> spareContacts_;
   // A deque, so a deeper level's buffer never moves a shallower one in use.
-  std::deque<std::vector<Ref<Component>>> deliverBuffers_;
   std::deque<std::vector<Pending>> unregisterBuffers_;
-  size_t deliverDepth_ = 0;
   size_t unregisterDepth_ = 0;
   std::uint32_t collides_[32];
   std::uint64_t step_ = 0;

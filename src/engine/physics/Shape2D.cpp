@@ -102,9 +102,24 @@ std::optional<ShapeCastHit> CastBoxAgainstCircle(const Shape2D& m, Vector2 d, fl
   return ShapeCastHit{*best, m.axisX * n.x + m.axisY * n.y};
 }
 
+// Box() for a box that is not turned, written out so the common case makes no call.
+[[gnu::always_inline]] inline Shape2D UnturnedBox(Vector2 center, Vector2 size) {
+  Shape2D s;
+  s.kind = Shape2D::Kind::Box;
+  s.center = center;
+  s.half = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+  s.axisAligned = true;
+  Vector2 ext{std::fabs(s.axisX.x) * s.half.x + std::fabs(s.axisY.x) * s.half.y,
+              std::fabs(s.axisX.y) * s.half.x + std::fabs(s.axisY.y) * s.half.y};
+  s.min = center - ext;
+  s.max = center + ext;
+  return s;
+}
+
 }  // namespace
 
 Shape2D Shape2D::Box(Vector2 center, Vector2 size, float degrees) {
+  if (degrees == 0.0f) return UnturnedBox(center, size);
   Shape2D s;
   s.kind = Kind::Box;
   s.center = center;
@@ -129,7 +144,7 @@ Shape2D Shape2D::FromHalfEdges(Vector2 center, Vector2 halfX, Vector2 halfY) {
   float ly = halfY.Length();
   if (lx < 1e-12f) return Box(center, {0, ly * 2.0f}, 0.0f);
   Vector2 ax = halfX / lx;
-  if (std::fabs(ax.y) < 1e-6f && ax.x > 0) return Box(center, {lx * 2.0f, ly * 2.0f}, 0.0f);
+  if (std::fabs(ax.y) < 1e-6f && ax.x > 0) return UnturnedBox(center, {lx * 2.0f, ly * 2.0f});
   Shape2D s;
   s.kind = Kind::Box;
   s.center = center;
