@@ -43,6 +43,9 @@ void Component::SyncEnabledState() {
   if (want == enabledState_) return;
   enabledState_ = want;
   if (want) {
+    if (!started_) {
+      if (Engine* e = Engine::TryCurrent()) e->NoteEnabled();
+    }
     OnEnable();
   } else {
     OnDisable();

@@ -126,6 +126,9 @@ void Engine::Tick() {
 }
 
 void Engine::RunStarts() {
+  // Nothing registered or enabled since the last pass: every part waiting then waits on.
+  if (!startsDue_) return;
+  startsDue_ = false;
   // Starts may create objects whose own Start runs next frame.
   // The buffers are kept between frames; a Start cannot run another frame's starts.
   startBatch_.clear();
@@ -174,6 +177,7 @@ void Engine::RegisterComponent(Component* component) {
   component->engineSlot_ = static_cast<int>(components_.size());
   components_.push_back(component);
   pendingStart_.push_back(component);
+  startsDue_ = true;
   if (component->WantsUpdate()) {
     component->updateSlot_ = static_cast<int>(updaters_.size());
     updaters_.push_back(component);

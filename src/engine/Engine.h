@@ -133,6 +133,8 @@ class Engine {
   // Called by components and game objects.
   void RegisterComponent(Component* component);
   void UnregisterComponent(Component* component);
+  // A component came to be active and enabled: a waiting Start may be due.
+  void NoteEnabled() { startsDue_ = true; }
   void QueueDestroy(Object* object);
   void OnSceneLoaded();
 
@@ -164,6 +166,9 @@ class Engine {
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;
   std::vector<Ref<Component>> startRefs_;
+  // Set when a part was registered or enabled since the last start pass; a waiting part cannot
+  // be due before then.
+  bool startsDue_ = false;
   std::vector<Ref<Object>> destroyQueue_;
   int nullSlots_ = 0;
   int nullUpdaterSlots_ = 0;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/HierarchyChanges.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -50,8 +51,15 @@ class WalkLevel {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {}
 
+void NoteHierarchyChange() {
+  if (Engine* e = Engine::TryCurrent()) {
+    if (auto* changes = e->Find<HierarchyChanges>()) ++changes->count;
+  }
+}
+
 GameObject::~GameObject() {
   // Children first, then components in reverse order (the transform last).
+  if (!children_.empty()) NoteHierarchyChange();
   while (!children_.empty()) children_.pop_back();
   while (!components_.empty()) components_.pop_back();
 }
@@ -66,6 +74,7 @@ GameObject* GameObject::Place(std::unique_ptr<GameObject> object, GameObject* pa
     raw->parent_ = parent;
     raw->scene_ = parent->scene_;
     parent->children_.push_back(std::move(object));
+    NoteHierarchyChange();
   } else {
     Scene& scene = Engine::Current().scenes().activeScene();
     raw->scene_ = &scene;
@@ -101,6 +110,7 @@ Scene* GameObject::scene() const {
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   activeSelf_ = value;
+  NoteHierarchyChange();
   PropagateActive();
 }
 
@@ -141,6 +151,7 @@ void GameObject::SetSiblingIndex(int index) {
   auto self = std::move(list[current]);
   list.erase(list.begin() + current);
   list.insert(list.begin() + index, std::move(self));
+  NoteHierarchyChange();
 }
 
 std::unique_ptr<GameObject> GameObject::Detach() {
@@ -149,6 +160,7 @@ std::unique_ptr<GameObject> GameObject::Detach() {
     if (it->get() == this) {
       auto self = std::move(*it);
       list.erase(it);
+      NoteHierarchyChange();
       return self;
     }
   }
@@ -173,6 +185,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     parent_ = newParent;
     scene_ = newParent->scene_;
     newParent->children_.push_back(std::move(self));
+    NoteHierarchyChange();
   } else {
     parent_ = nullptr;
     Scene& target =

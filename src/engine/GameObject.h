@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -38,9 +39,7 @@ class GameObject final : public Object {
 
   Transform& transform() const { return *transform_; }
   template <class T>
-  T* GetTransform() const {
-    return dynamic_cast<T*>(transform_);
-  }
+  T* GetTransform() const;
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -59,7 +58,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+      if (auto* t = CastTo<T>(c.get()); t && !c->IsDestroying()) return t;
     }
     return nullptr;
   }
@@ -67,9 +66,19 @@ class GameObject final : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+      if (auto* t = CastTo<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
     }
     return out;
+  }
+  // A final component class has no kinds below it, so its exact type answers without a cast
+  // through the class tree; these look-ups run for every element every frame.
+  template <class T>
+  static T* CastTo(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
   }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
@@ -140,7 +149,7 @@ class GameObject final : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+      if (auto* t = CastTo<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
     }
     for (auto& child : children_) child->CollectInChildren(out, includeInactive);
   }
@@ -152,6 +161,8 @@ class GameObject final : public Object {
   GameObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
+  // The transform's exact class, recorded at creation.
+  const std::type_info* transformType_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
 };
@@ -179,7 +190,21 @@ template <class TransformT>
 GameObject* GameObject::CreateWith(const std::string& name, GameObject* parent) {
   std::unique_ptr<GameObject> object(new GameObject(name));
   object->SetTransform(std::make_unique<TransformT>());
+  object->transformType_ = &typeid(TransformT);
   return Place(std::move(object), parent);
+}
+
+template <class T>
+T* GameObject::GetTransform() const {
+  if constexpr (std::is_base_of_v<T, Transform>) {
+    return transform_;
+  } else {
+    // Canvases and layouts ask every frame whether a transform is a rect one: the kind recorded
+    // at creation answers most asks without a cast.
+    if (transformType_ == &typeid(T)) return static_cast<T*>(transform_);
+    if (transformType_ == &typeid(Transform)) return nullptr;
+    return dynamic_cast<T*>(transform_);
+  }
 }
 
 template <class T>

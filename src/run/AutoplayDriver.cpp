@@ -43,6 +43,7 @@ void AutoplayDriver::AttachToRun() {
 
 void AutoplayDriver::Start() {
   missNote_ = engine::PlayerPrefs::GetInt(kMissNoteKey, -1);
+  falling_.reserve(64);
 }
 
 void AutoplayDriver::OnEnable() {
@@ -149,8 +150,31 @@ void AutoplayDriver::Update() {
   }
   heldSince_ = -1.0;
   if (state != GameState::Playing) return;
+  GatherFalling();
   Steer(left_, true);
   Steer(right_, false);
+}
+
+void AutoplayDriver::GatherFalling() {
+  falling_.clear();
+  EatableGenerator2* generator = EatableGenerator2::instance.Get();
+  if ((!left_.down && !right_.down) || !generator) return;
+  for (const auto& ref : generator->ActiveNoteObjects()) {
+    const EatableObject* e = ref.Get();
+    if (!e || !e->isActive || e->NotShowVFX()) continue;
+    const auto p = e->transform().position();
+    // A long note is caught by its box, which can start well above its position and stays in
+    // reach until its top has passed the mouth.
+    float bottom = p.y, top = p.y;
+    if (e->IsLongNote()) {
+      const engine::Rect box = static_cast<const LongNote*>(e)->GetColliderBound();
+      if (box.height > 0.0f) {
+        bottom = box.y;
+        top = box.yMax();
+      }
+    }
+    falling_.push_back({e, p, bottom, top});
+  }
 }
 
 void AutoplayDriver::Steer(Finger& finger, bool left) {
@@ -162,31 +186,22 @@ void AutoplayDriver::Steer(Finger& finger, bool left) {
   const float mouthY = movement->transform().position().y + GameplayRig::kMouthOffsetY;
   const EatableObject* next = nullptr;
   float nextBottom = 0.0f;
-  for (const auto& ref : generator->ActiveNoteObjects()) {
-    const EatableObject* e = ref.Get();
-    if (!e || !e->isActive || e->NotShowVFX()) continue;
-    const auto p = e->transform().position();
-    // A long note is caught by its box, which can start well above its position and stays in
-    // reach until its top has passed the mouth.
-    float bottom = p.y, top = p.y;
-    if (const auto* held = dynamic_cast<const LongNote*>(e)) {
-      const engine::Rect box = held->GetColliderBound();
-      if (box.height > 0.0f) {
-        bottom = box.y;
-        top = box.yMax();
-      }
-    }
-    if (top < mouthY - 0.3f) continue;
+  float goal = 0.0f;
+  for (const Falling& f : falling_) {
+    const EatableObject* e = f.note;
+    const auto& p = f.position;
+    const float bottom = f.bottom;
+    if (f.top < mouthY - 0.3f) continue;
     bool mine = e->catIndex == (left ? EatableObject::CatIndex::Left : EatableObject::CatIndex::Right);
     if (e->catIndex == EatableObject::CatIndex::None) mine = (p.x < 0.0f) == left;
     if (!mine) continue;
     if (!next || bottom < nextBottom) {
       next = e;
       nextBottom = bottom;
+      goal = p.x;
     }
   }
   if (!next) return;
-  float goal = next->transform().position().x;
   if (next->noteData.index == missNote_) {
     // Stand as far from this note as the lane limits allow.
     const float mid = (movement->leftLimit + movement->rightLimit) * 0.5f;

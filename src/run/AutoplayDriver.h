@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Shared.h"
 
+class EatableObject;
 class GameplaySceneManager;
 namespace engine {
 class Canvas;
@@ -64,6 +66,14 @@ class AutoplayDriver : public engine::Component {
     bool down = false;
     engine::Vector2 position;
   };
+  // A falling note as both fingers see it this frame: its position and the span it can be caught in.
+  struct Falling {
+    const EatableObject* note;
+    engine::Vector3 position;
+    float bottom, top;
+  };
+  // Reads the falling notes once for both fingers (their world positions walk the parents).
+  void GatherFalling();
   void Steer(Finger& finger, bool left);
   // Whether the song has been found unplayable; watches the start states for it.
   bool WatchForUnplayableSong(bool startState);
@@ -72,6 +82,7 @@ class AutoplayDriver : public engine::Component {
 
   Finger left_{kLeftFinger, false, {}};
   Finger right_{kRightFinger, false, {}};
+  std::vector<Falling> falling_;
   int missNote_ = -1;
   int nudge_ = 1;
   double unplayableSince_ = -1.0;

@@ -154,8 +154,18 @@ void CatMovement::SetPositionX(float x) {
   transform().SetPosition(p);
 }
 
+ICharacterFacing* CatMovement::Facing() const {
+  engine::Component* animator = characterAnimation.Get();
+  if (!animator) return nullptr;
+  if (facingOf_.Get() != animator) {
+    facingOf_ = engine::Ref<engine::Component>(animator);
+    facing_ = dynamic_cast<ICharacterFacing*>(animator);
+  }
+  return facing_;
+}
+
 bool CatMovement::AnimatorFacesRight() const {
-  if (auto* facing = dynamic_cast<ICharacterFacing*>(characterAnimation.Get())) return facing->IsTurnRight();
+  if (auto* facing = Facing()) return facing->IsTurnRight();
   return !facingLeft;
 }
 
@@ -163,7 +173,7 @@ void CatMovement::Turn(bool turnLeft) {
   if (turnLeft == facingLeft) return;
   facingLeft = turnLeft;
   const float s = turnLeft ? -1.0f : 1.0f;
-  if (auto* facing = dynamic_cast<ICharacterFacing*>(characterAnimation.Get())) facing->SetDirection(s);
+  if (auto* facing = Facing()) facing->SetDirection(s);
   if (engine::GameObject* b = basket.Get()) {
     if (engine::Transform* holder = b->transform().parent()) holder->SetLocalScale({s, 1, 1});
   }

@@ -13,6 +13,7 @@
 #include "track/chart/HelperNoteFormat.h"
 
 class NoteData;
+class ICharacterFacing;
 namespace engine {
 class SpriteRenderer;
 }
@@ -139,6 +140,8 @@ class CatMovement : public engine::Component {
   void ReadSettings();
   void UpdateMovingDirection();
   bool AnimatorFacesRight() const;
+  // The animator's facing side, found once per animator rather than cast every frame.
+  ICharacterFacing* Facing() const;
   void HideBasket();
   void ShowBasket();
   void Park(float x);
@@ -150,4 +153,6 @@ class CatMovement : public engine::Component {
   engine::EventHandle downHandle_ = 0;
   engine::EventHandle upHandle_ = 0;
   engine::EventHandle moveHandle_ = 0;
+  mutable engine::Ref<engine::Component> facingOf_;
+  mutable ICharacterFacing* facing_ = nullptr;
 };

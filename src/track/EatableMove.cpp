@@ -89,7 +89,8 @@ void EatableMove::Update() {
   const bool paused = states && states->isGamePaused;
   const float dt = engine::Time::smoothDeltaTime();
   if (!paused || isMovingFast) {
-    if (transform().position().y < screenTopY) isResync = false;
+    // The world position walks the parents: read it only while it can still end the resync.
+    if (isResync && transform().position().y < screenTopY) isResync = false;
     if (isMovingFast) {
       EatableObject* e = eatable_.Get();
       if (!(e && e->IsLongNote() && e->IsBeingEaten())) {

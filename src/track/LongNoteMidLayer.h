@@ -12,7 +12,7 @@ class LongNote;
 class MidLayerPool;
 
 // One layer of a long note's body: what the eating and floor logic works on, and its picture.
-class LongNoteMidLayer : public engine::Component {
+class LongNoteMidLayer final : public engine::Component {
  public:
   enum class LayerMode { Layers = 0, OneTail = 1, None = 2 };
 

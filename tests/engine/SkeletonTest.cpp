@@ -260,3 +260,16 @@ TEST(SkeletonAnimation, SwitchingSkinKeepsTheRunningAnimation) {
 }
 
 }  // namespace
+
+TEST(SkinData, FindsByExactSlotAndName) {
+  const std::string longName = "an_attachment_name_well_past_the_short_string_buffer";
+  engine::SkinData skin;
+  const std::pair<int, std::string> keys[] = {{0, "a"}, {0, "ab"}, {1, "a"}, {2, longName}};
+  for (const auto& key : keys) skin.attachments.emplace(key, engine::AttachmentData{});
+  for (const auto& [slot, name] : keys) {
+    EXPECT_EQ(skin.Find(slot, name), &skin.attachments.at({slot, name})) << slot << " " << name;
+  }
+  const std::pair<int, std::string> misses[] = {{0, ""},  {0, "b"},  {1, "ab"},
+                                                {3, "a"}, {-1, "a"}, {2, longName.substr(0, longName.size() - 1)}};
+  for (const auto& [slot, name] : misses) EXPECT_EQ(skin.Find(slot, name), nullptr) << slot << " " << name;
+}

@@ -307,3 +307,33 @@ TEST_F(SteeringEndToEndTest, KeyboardFingersSteerTheCats) {
 }
 
 }  // namespace
+
+TEST_F(CatMovementTest, TurnsTheAnimatorItHoldsNowAfterTheAnimatorIsSwapped) {
+  auto* first = leftCat->gameObject()->AddComponent<FakeAnimator>();
+  leftCat->characterAnimation = engine::Ref<engine::Component>(first);
+  Enter(GameState::Playing);
+  leftCat->OnPointerDown();
+  leftCat->SetPositionX(-2.0f);
+  leftCat->targetX = -2.0f;
+  leftCat->OnPointerMove({-1, 0});
+  leftCat->targetX = -2.2f;
+  Settle(30);
+  ASSERT_FALSE(first->IsTurnRight());
+  const int firstFlips = first->flips;
+  auto* second = leftCat->gameObject()->AddComponent<FakeAnimator>();
+  second->direction = -1;
+  leftCat->characterAnimation = engine::Ref<engine::Component>(second);
+  leftCat->OnPointerMove({1, 0});
+  leftCat->targetX = -2.0f;
+  Settle(30);
+  EXPECT_TRUE(second->IsTurnRight()) << "the animator held now turns";
+  EXPECT_EQ(first->flips, firstFlips) << "the one let go is left alone";
+  // A destroyed animator is not turned through a stale pointer; the cat keeps its own facing.
+  engine::GameObject::Destroy(second);
+  Settle(1);
+  leftCat->OnPointerMove({-1, 0});
+  leftCat->targetX = -2.2f;
+  Settle(30);
+  EXPECT_FALSE(leftCat->IsMovingPositive());
+  EXPECT_EQ(first->flips, firstFlips);
+}

@@ -368,7 +368,7 @@ void ReadAnimations(const Json& root, SkeletonData& data, Reader& r) {
 }  // namespace
 
 const AttachmentData* SkinData::Find(int slot, std::string_view attachment) const {
-  auto it = attachments.find(std::make_pair(slot, std::string(attachment)));
+  auto it = attachments.find(std::pair<int, std::string_view>(slot, attachment));
   return it == attachments.end() ? nullptr : &it->second;
 }
 

@@ -49,10 +49,21 @@ struct AttachmentData {
   float scaleY = 1.0f;
 };
 
+// Orders (slot, name) keys as the pair would, and lets a (slot, view) key find one: the poses look
+// attachments up every frame, and a key made of a string copy would build that string each time.
+struct SlotAttachmentLess {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const A& a, const B& b) const {
+    if (a.first != b.first) return a.first < b.first;
+    return std::string_view(a.second) < std::string_view(b.second);
+  }
+};
+
 struct SkinData {
   std::string name;
   // (slot index, attachment name) to attachment.
-  std::map<std::pair<int, std::string>, AttachmentData, std::less<>> attachments;
+  std::map<std::pair<int, std::string>, AttachmentData, SlotAttachmentLess> attachments;
 
   const AttachmentData* Find(int slot, std::string_view attachment) const;
 };

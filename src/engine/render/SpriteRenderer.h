@@ -7,7 +7,7 @@
 namespace engine {
 
 // Draws a sprite at its transform (position, rotation, scale), tinted by color.
-class SpriteRenderer : public WorldRenderer {
+class SpriteRenderer final : public WorldRenderer {
  public:
   SpritePtr sprite;
   Color color = Color::White();

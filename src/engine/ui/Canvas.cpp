@@ -297,9 +297,12 @@ void Canvas::ActiveCanvases(std::vector<Canvas*>& out) {
 void Canvas::ForceUpdateCanvases() {
   if (Engine* e = Engine::TryCurrent()) {
     // Borrowed from the shared list for the walk, so a nested call gets a list of its own.
+    // Placing one root touches no other, so the draw order (a sort that walks every canvas's
+    // parents) does not matter here: placement skips any canvas that is not a root itself.
+    CanvasList& list = e->Get<CanvasList>();
     std::vector<Canvas*> canvases;
-    canvases.swap(e->Get<CanvasList>().active);
-    ActiveCanvases(canvases);
+    canvases.swap(list.active);
+    canvases.assign(list.canvases.begin(), list.canvases.end());
     for (Canvas* c : canvases) c->UpdatePlacement();
     canvases.clear();
     canvases.swap(e->Get<CanvasList>().active);
@@ -316,6 +319,17 @@ void CanvasScaler::OnDestroy() {
 }
 
 float CanvasScaler::ComputeScale(Vector2 screen) const {
+  Memo& m = memo_;
+  if (m.valid && m.screen == screen && m.reference == referenceResolution && m.match == matchWidthOrHeight &&
+      m.factor == scaleFactor && m.mode == uiScaleMode && m.matchMode == screenMatchMode) {
+    return m.scale;
+  }
+  const float scale = Compute(screen);
+  m = {screen, referenceResolution, matchWidthOrHeight, scaleFactor, scale, uiScaleMode, screenMatchMode, true};
+  return scale;
+}
+
+float CanvasScaler::Compute(Vector2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
   float sx = screen.x / referenceResolution.x, sy = screen.y / referenceResolution.y;
@@ -352,7 +366,7 @@ template <class Fn>
 void EachGroupUp(const GameObject* object, Fn fn) {
   for (const GameObject* g = object; g; g = g->parent()) {
     for (const auto& c : g->components()) {
-      auto* group = dynamic_cast<CanvasGroup*>(c.get());
+      auto* group = GameObject::CastTo<CanvasGroup>(c.get());
       if (!group || group->IsDestroying() || !group->isActiveAndEnabled()) continue;
       if (!fn(*group)) return;
     }

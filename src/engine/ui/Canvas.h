@@ -140,11 +140,25 @@ class CanvasScaler : public Component {
   // The scale for a screen of this pixel size.
   float ComputeScale(Vector2 screenSize) const;
   void Refresh();
+
+ private:
+  // The last answer and what it was computed from: canvases ask every frame, and the screen and
+  // the settings rarely change.
+  struct Memo {
+    Vector2 screen{-1, -1};
+    Vector2 reference;
+    float match = 0, factor = 0, scale = 1;
+    ScaleMode mode = ScaleMode::ConstantPixelSize;
+    ScreenMatchMode matchMode = ScreenMatchMode::MatchWidthOrHeight;
+    bool valid = false;
+  };
+  mutable Memo memo_;
+  float Compute(Vector2 screenSize) const;
 };
 
 // Fades and locks a subtree: alpha multiplies into every graphic below, interactable false
 // makes controls below ignore input, blocksRaycasts false lets pointers through.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   bool WantsUpdate() const override { return false; }
   void Awake() override;

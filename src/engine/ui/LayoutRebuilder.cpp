@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/HierarchyChanges.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -46,7 +47,10 @@ void RunInOrder(std::vector<Component*>& controllers, const Component*& applying
 
 }  // namespace
 
-LayoutRebuilder::LayoutRebuilder(Engine&) {}
+LayoutRebuilder::LayoutRebuilder(Engine& engine) {
+  // Counting starts before the first group can watch its children.
+  engine.Get<HierarchyChanges>();
+}
 
 void LayoutRebuilder::Mark(Component* controller) {
   if (!controller || controller == applying_) return;
@@ -84,8 +88,12 @@ void LayoutRebuilder::RebuildPending() {
   auto& self = e->Get<LayoutRebuilder>();
   if (self.rebuilding_) return;
   self.rebuilding_ = true;
-  for (LayoutGroup* g : self.groups_) {
-    if (g->ChildrenSignature() != g->lastSignature) self.Mark(g);
+  const std::uint64_t changes = e->Get<HierarchyChanges>().count;
+  if (changes != self.comparedAt_) {
+    self.comparedAt_ = changes;
+    for (LayoutGroup* g : self.groups_) {
+      if (g->ChildrenSignature() != g->lastSignature) self.Mark(g);
+    }
   }
   for (int round = 0; round < 8 && !self.dirty_.empty(); ++round) {
     std::vector<Component*> batch;

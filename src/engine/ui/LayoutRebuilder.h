@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Object.h"
@@ -35,6 +36,9 @@ class LayoutRebuilder {
   std::vector<LayoutGroup*> groups_;
   const Component* applying_ = nullptr;
   bool rebuilding_ = false;
+  // The hierarchy change count when the groups' children were last compared; a group's children
+  // cannot differ from their signature until it moves on.
+  std::uint64_t comparedAt_ = UINT64_MAX;
 };
 
 }  // namespace engine
