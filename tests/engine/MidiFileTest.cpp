@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include "engine/midi/MidiFile.h"
@@ -82,6 +85,52 @@ TEST(MidiFile, MergesTracksByStartTickKeepingTrackOrderOnTies) {
   std::vector<int> order;
   for (const MidiNote& n : file.notes()) order.push_back(n.noteNumber);
   EXPECT_EQ(order, (std::vector<int>{71, 70, 75, 72, 73, 74}));
+}
+
+// Every count of note tracks (the two-track merge, the scanned one and the heap) gives the notes as a
+// sort by start tick, then track, with every time the one TickToMs gives for its tick.
+TEST(MidiFile, MergesAnyNumberOfTracksAsASortByStartTickThenTrack) {
+  for (const int trackCount : {1, 2, 3, 5, 8, 9, 14}) {
+    SCOPED_TRACE(trackCount);
+    std::mt19937 random(static_cast<unsigned>(trackCount));
+    MidiWriter w(1, 480);
+    const int tempo = w.AddTrack();
+    for (int i = 0; i < 6; ++i) w.TempoBpm(tempo, i * 700 + (i % 2) * 13, 80.0 + i * 23.5);
+    struct Expected {
+      std::int64_t tick;
+      int track;
+      std::int64_t length;
+      int note;
+    };
+    std::vector<Expected> expected;
+    for (int t = 0; t < trackCount; ++t) {
+      const int track = w.AddTrack();
+      std::int64_t tick = 0;
+      for (int i = 0; i < 40; ++i) {
+        // Small steps, so ticks often meet those of other tracks; no two notes of a track share one.
+        tick += 1 + static_cast<std::int64_t>(random() % 6);
+        const std::int64_t length = 1 + static_cast<std::int64_t>(random() % 900);
+        const int note = (i * 37 + t) % 128;  // no pitch twice in a track, so no note overlaps its own
+        w.Note(track, tick, length, note, 1 + static_cast<int>(random() % 127), t % 16);
+        expected.push_back({tick, track, length, note});
+      }
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+      return std::tie(a.tick, a.track) < std::tie(b.tick, b.track);
+    });
+    MidiFile file;
+    ASSERT_TRUE(file.Load(w.Bytes())) << file.error();
+    ASSERT_EQ(file.notes().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const MidiNote& n = file.notes()[i];
+      const Expected& e = expected[i];
+      ASSERT_EQ(std::tie(n.startTick, n.track, n.lengthTicks, n.noteNumber),
+                std::tie(e.tick, e.track, e.length, e.note))
+          << "note " << i;
+      ASSERT_EQ(n.startMs, file.TickToMs(e.tick)) << "note " << i;
+      ASSERT_EQ(n.endMs, file.TickToMs(e.tick + e.length)) << "note " << i;
+    }
+  }
 }
 
 TEST(MidiFile, NoteStartsFollowTheTempoMap) {

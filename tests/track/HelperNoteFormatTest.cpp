@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "platform/headless/HeadlessHost.h"
@@ -74,6 +75,12 @@ TEST(NoteVelocity, ClassesByVelocityOver128) {
                         {102, Velocity::Normal}, {103, Velocity::Heavy}, {127, Velocity::Heavy}};
   for (const Case& c : cases) {
     EXPECT_EQ(HelperNoteFormat::GetNoteVelocity(Note("D8", 0, false, false, c.velocity)), c.expected) << c.velocity;
+  }
+  // Velocities set outside 0..127 class as their share of 128 would.
+  for (const int velocity : {-1000000, -1, 128, 1000, 1 << 30}) {
+    const float share = static_cast<float>(velocity) / 128.0f;
+    const auto expected = static_cast<Velocity>(static_cast<int>(share >= 0.25f) + static_cast<int>(share >= 0.8f));
+    EXPECT_EQ(HelperNoteFormat::GetNoteVelocity(Note("D8", 0, false, false, velocity)), expected) << velocity;
   }
 }
 
@@ -182,4 +189,33 @@ TEST(HelperNoteFormatScene, ANewInstanceStartsWithoutWindows) {
   HelperNoteFormat* second = engine::GameObject::Create("Helper")->AddComponent<HelperNoteFormat>();
   EXPECT_EQ(HelperNoteFormat::instance.Get(), second);
   EXPECT_FALSE(second->IsInMiniWindow(50));
+}
+
+// Classes are remembered by label; whatever the order of asking and however often, and after a list
+// changes, every label gets what the lists say.
+TEST_F(HelperNoteFormatTest, EveryLabelGetsItsListsAnswerInAnyOrderAndAfterAChange) {
+  std::vector<std::string> labels = {"", "x", "EndSong", "f8", "C08"};
+  for (int n = 0; n < 128; ++n) labels.push_back(Wexo_MidiLoader::GetNoteLabel(n));
+  const auto expectedLane = [this](const std::string& label) {
+    const NoteLabelList* lanes[] = {&helper->Lane1Notes, &helper->Lane1_5Notes, &helper->Lane2Notes,
+                                    &helper->Lane3Notes, &helper->Lane3_5Notes, &helper->Lane4Notes};
+    for (int i = 0; i < 6; ++i) {
+      if (HelperNoteFormat::LabelIn(lanes[i]->labels(), label)) return static_cast<LaneType>(i);
+    }
+    return LaneType::None;
+  };
+  const auto checkAll = [&](const char* when) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string& label = pass == 0 ? labels[i] : labels[labels.size() - 1 - i];
+        EXPECT_EQ(helper->GetNoteLaneType(Note(label)), expectedLane(label)) << when << ": " << label;
+      }
+    }
+  };
+  checkAll("default lists");
+  helper->Lane2Notes = {"D8#", "G8", "C0", "EndSong"};
+  helper->Lane4Notes = {};
+  checkAll("after a change");
+  EXPECT_EQ(helper->GetNoteLaneType(Note("EndSong")), LaneType::Two);
+  EXPECT_EQ(helper->GetNoteLaneType(Note("C8")), LaneType::None);
 }

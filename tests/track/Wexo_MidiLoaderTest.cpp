@@ -102,13 +102,17 @@ TEST_F(MidiLoaderTest, LongFromHalfAQuarterNoteInTicks) {
     int ticks;
     bool isLong;
   };
-  const Case cases[] = {{480, 239, false}, {480, 240, true}, {479, 238, false}, {479, 239, true}, {96, 1, false}};
+  const Case cases[] = {{480, 239, false}, {480, 240, true}, {479, 238, false}, {479, 239, true},
+                        {96, 1, false},    {1, 0, true},     {3, 0, false},     {3, 1, true},
+                        {2, 1, true},      {480, 0, false},  {480, 7680, true}};
   for (const Case& c : cases) {
     MidiWriter w(0, c.ppq);
     w.Note(w.AddTrack(), 0, c.ticks, D8);
     const auto read = Wexo_MidiLoader::ReadChart(w.Bytes());
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.notes.at(0).isLong, c.isLong) << c.ppq << "/" << c.ticks;
+    EXPECT_EQ(c.isLong, Wexo_MidiLoader::GetNoteLength(c.ticks, c.ppq) != Wexo_MidiLoader::NoteLength::Sixteenth)
+        << c.ppq << "/" << c.ticks;
   }
   EXPECT_EQ(Wexo_MidiLoader::GetNoteLength(1920, 480), Wexo_MidiLoader::NoteLength::Whole);
   EXPECT_EQ(Wexo_MidiLoader::GetNoteLength(960, 480), Wexo_MidiLoader::NoteLength::Half);
@@ -135,7 +139,7 @@ TEST(MidiChartRead, SpecialMarkersReachNotesAtTheirTimeOnEveryTrackBeforeAndAfte
   std::vector<std::string> labels;
   std::vector<bool> special;
   for (const NoteData& n : read.notes) {
-    labels.push_back(n.noteLabel);
+    labels.push_back(n.noteLabel.str());
     special.push_back(n.haveSpecialEffect);
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"D8", "F8", "E8", "D8", "C8", "E8"}));

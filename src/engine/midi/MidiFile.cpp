@@ -177,8 +177,13 @@ class Reader {
     while (p != end) {
       std::uint32_t delta = *p++;
       if (delta & 0x80) {
-        --p;
-        if (!VarLen(p, end, delta)) return FailAt(p, track, "truncated or overlong delta time");
+        // Most longer deltas take two bytes; anything else goes the whole way from the first.
+        if (p != end && (*p & 0x80) == 0) {
+          delta = ((delta & 0x7F) << 7) | *p++;
+        } else {
+          --p;
+          if (!VarLen(p, end, delta)) return FailAt(p, track, "truncated or overlong delta time");
+        }
       }
       tick += delta;
       if (p == end) return FailAt(p, track, "truncated event");
@@ -283,6 +288,25 @@ class Reader {
 // The runs merged by start tick; at one tick the earlier run (the earlier track) goes first.
 template <class Emit>
 void MergeRuns(const std::vector<RawNote>& notes, std::vector<Run>& runs, std::vector<std::size_t>& heap, Emit emit) {
+  if (runs.size() == 2) {
+    // The usual chart, one track per cat: which track comes next changes from note to note, so it
+    // is picked without a branch.
+    const RawNote* const raw = notes.data();
+    std::size_t a = runs[0].begin, b = runs[1].begin;
+    const std::size_t aEnd = runs[0].end, bEnd = runs[1].end;
+    const int aTrack = runs[0].track, bTrack = runs[1].track;
+    constexpr std::int64_t kDone = std::numeric_limits<std::int64_t>::max();
+    while (a != aEnd || b != bEnd) {
+      const std::int64_t ta = a != aEnd ? raw[a].startTick : kDone;
+      const std::int64_t tb = b != bEnd ? raw[b].startTick : kDone;
+      const bool takeB = tb < ta || a == aEnd;
+      emit(raw[takeB ? b : a], takeB ? bTrack : aTrack);
+      b += takeB ? 1 : 0;
+      a += takeB ? 0 : 1;
+    }
+    runs.clear();
+    return;
+  }
   if (runs.size() <= kScannedRuns) {
     // runs[r].begin is the run's next note; a run is dropped once it is used up.
     while (!runs.empty()) {
@@ -406,10 +430,16 @@ bool MidiFile::Load(std::span<const std::uint8_t> bytes) {
     const std::size_t segments = tempoMap_.size();
     const int q = ppq_;
     std::size_t segment = 0;
+    // Where the next segment starts; the last one runs on for good.
+    constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+    std::int64_t nextTick = segments > 1 ? map[1].tick : kNever;
     for (MidiNote& n : notes_) {
-      while (segment + 1 < segments && map[segment + 1].tick <= n.startTick) ++segment;
+      while (nextTick <= n.startTick && segment + 1 < segments) {
+        ++segment;
+        nextTick = segment + 1 < segments ? map[segment + 1].tick : kNever;
+      }
       const std::int64_t endTick = n.startTick + n.lengthTicks;
-      const std::size_t endSegment = SegmentFrom(tempoMap_, segment, endTick);
+      const std::size_t endSegment = endTick < nextTick ? segment : SegmentFrom(tempoMap_, segment, endTick);
       n.startMs = MsAt(map[segment], n.startTick, q);
       n.endMs = MsAt(map[endSegment], endTick, q);
     }

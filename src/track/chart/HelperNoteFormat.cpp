@@ -14,35 +14,29 @@ bool Holds(const std::vector<std::string>& list, std::string_view label) {
   return HelperNoteFormat::LabelIn(list, label);
 }
 
-// A label of two to four characters and its length as one number, so a label is checked with one
-// comparison. A std::string ends in a zero, so the character after a shorter label can be read.
-std::uint64_t PackLabel(const std::string& label) {
-  const std::size_t size = label.size();
-  const char* s = label.c_str();
-  const auto at = [s](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(s[i])}; };
-  return size | at(0) << 8 | at(1) << 16 | at(2) << 24 | (size >= 3 ? at(3) : 0) << 32;
-}
-
 // The note number whose chart label this is, or -1 for any other text.
-int NoteNumberOfLabel(const std::string& label) {
-  static const std::array<std::uint64_t, 128> kPacked = [] {
-    std::array<std::uint64_t, 128> packed{};
-    for (int n = 0; n < 128; ++n) packed[static_cast<std::size_t>(n)] = PackLabel(Wexo_MidiLoader::GetNoteLabel(n));
-    return packed;
+int NoteNumberOfLabel(const NoteLabel& label) {
+  static const std::array<std::uint64_t, 128> kWords = [] {
+    std::array<std::uint64_t, 128> words{};
+    for (int n = 0; n < 128; ++n) {
+      words[static_cast<std::size_t>(n)] = NoteLabel(Wexo_MidiLoader::GetNoteLabel(n)).word();
+    }
+    return words;
   }();
   static constexpr int kSteps[] = {9, 11, 0, 2, 4, 5, 7};  // A to G, from C
   const std::size_t size = label.size();
   if (size < 2 || size > 4) return -1;
-  const char* s = label.c_str();
+  // Zero-filled past the text, so the character after a shorter label can be read.
+  const char* s = label.data();
   const unsigned letter = static_cast<unsigned>(s[0] - 'A');
   if (letter > 6) return -1;
-  // A letter, the octave (0 to 10), then '#' for a sharp; the packed label has the last word.
+  // A letter, the octave (0 to 10), then '#' for a sharp; the whole word has the last say.
   const bool ten = s[1] == '1' && s[2] == '0';
   const unsigned octave = ten ? 10u : static_cast<unsigned>(s[1] - '0');
   if (octave > 10) return -1;
   const int n = static_cast<int>(octave) * 12 + kSteps[letter] + (s[ten ? 3 : 2] == '#' ? 1 : 0);
   if (n > 127) return -1;
-  return kPacked[static_cast<std::size_t>(n)] == PackLabel(label) ? n : -1;
+  return kWords[static_cast<std::size_t>(n)] == label.word() ? n : -1;
 }
 
 }  // namespace
@@ -75,21 +69,18 @@ HelperNoteFormat::NoteType HelperNoteFormat::GetNoteType(const NoteData& note) c
   return TypeOf(note, ClassOf(note.noteLabel));
 }
 
-HelperNoteFormat::NoteType HelperNoteFormat::TypeOf(const NoteData& note, const LabelClass& labelClass) const {
-  // Every test is made and the answer picked without branching: which tests hold varies from note
-  // to note, so branches on them would mostly guess wrong.
-  const bool mini = IsInMiniWindow(note.timeSinceMidiPlayed);
-  NoteType type = mini ? NoteType::Mini : NoteType::Short;
-  type = note.isLong ? NoteType::Long : type;
-  type = note.haveSpecialEffect ? NoteType::Special : type;
-  return labelClass.valid ? type : NoteType::None;
-}
-
-HelperNoteFormat::LabelClass HelperNoteFormat::ClassOf(const std::string& label) const {
+HelperNoteFormat::LabelClass HelperNoteFormat::ClassOfUncached(const NoteLabel& label) const {
   const int n = NoteNumberOfLabel(label);
-  if (n < 0) return ClassOfLabel(label);
-  if (!labelClassesBuilt_ || LabelListChanges() != labelClassesChanges_) RebuildLabelClasses();
-  return labelClasses_[static_cast<std::size_t>(n)];
+  const std::uint64_t changes = LabelListChanges();
+  LabelClass labelClass;
+  if (n < 0) {
+    labelClass = ClassOfLabel(label);
+  } else {
+    if (!labelClassesBuilt_ || changes != labelClassesChanges_) RebuildLabelClasses();
+    labelClass = labelClasses_[static_cast<std::size_t>(n)];
+  }
+  classCache_[CacheSlot(label.word())] = {label.word(), changes, labelClass};
+  return labelClass;
 }
 
 void HelperNoteFormat::RebuildLabelClasses() const {
@@ -114,17 +105,6 @@ HelperNoteFormat::LabelClass HelperNoteFormat::ClassOfLabel(std::string_view lab
   return labelClass;
 }
 
-// Every assignment adds one to its list's count, so the sum moves with any change.
-std::uint64_t HelperNoteFormat::LabelListChanges() const {
-  return Lane1Notes.changes() + Lane1_5Notes.changes() + Lane2Notes.changes() + Lane3Notes.changes() +
-         Lane3_5Notes.changes() + Lane4Notes.changes() + signalNotes.changes() + allValidNotes.changes();
-}
-
-HelperNoteFormat::Velocity HelperNoteFormat::GetNoteVelocity(const NoteData& note) {
-  const float v = static_cast<float>(note.velocity) / 128.0f;
-  return static_cast<Velocity>(static_cast<int>(v >= VELOCITY_SOFT_MAX) + static_cast<int>(v >= VELOCITY_NORMAL_MAX));
-}
-
 HelperNoteFormat::LaneType HelperNoteFormat::GetNoteLaneType(const NoteData& note) const {
   return ClassOf(note.noteLabel).lane;
 }
@@ -137,19 +117,6 @@ void HelperNoteFormat::AddMiniTimeLimits(double startMilliseconds, double endMil
 void HelperNoteFormat::ClearMiniTimeLimits() {
   miniNoteTimes_.clear();
   windowsDirty_ = true;
-}
-
-bool HelperNoteFormat::IsInMiniWindow(double t) const {
-  if (windowsDirty_) SortWindows();
-  // k windows start at or before t; any of them that ends at or after t holds t. Notes are mostly
-  // asked for in time order, so t mostly lies after the same window starts as the last one asked.
-  const std::size_t count = sortedWindows_.size();
-  std::size_t k = std::min(windowHint_, count);
-  if ((k < count && sortedWindows_[k].startMilliseconds <= t) ||
-      (k > 0 && t < sortedWindows_[k - 1].startMilliseconds)) {
-    k = SeekWindow(t, k);
-  }
-  return k > 0 && maxEnds_[k - 1] >= t;
 }
 
 std::size_t HelperNoteFormat::SeekWindow(double t, std::size_t k) const {

@@ -58,6 +58,13 @@ class HelperNoteFormat : public engine::Component {
   // Rebuilt on wake: signalNotes, then the six lane lists in lane order.
   NoteLabelList allValidNotes;
 
+  HelperNoteFormat() {
+    for (NoteLabelList* list : {&Lane1Notes, &Lane1_5Notes, &Lane2Notes, &Lane3Notes, &Lane3_5Notes, &Lane4Notes,
+                                &signalNotes, &allValidNotes}) {
+      list->AlsoCountIn(&labelListChanges_);
+    }
+  }
+
   // The scene's instance (the first to wake), or null.
   static constexpr engine::Shared<&State::instance> instance{};
 
@@ -72,13 +79,30 @@ class HelperNoteFormat : public engine::Component {
             labelClass.lane};
   }
   NoteType GetNoteType(const NoteData& note) const;
-  static Velocity GetNoteVelocity(const NoteData& note);
+  // velocity / 128 against the bounds, as whole velocities: 32 / 128 is the soft bound and 103 the
+  // first velocity at or over the normal one (102 / 128 = 0.797).
+  static Velocity GetNoteVelocity(const NoteData& note) {
+    static_assert(32 / 128.0f >= VELOCITY_SOFT_MAX && 31 / 128.0f < VELOCITY_SOFT_MAX);
+    static_assert(103 / 128.0f >= VELOCITY_NORMAL_MAX && 102 / 128.0f < VELOCITY_NORMAL_MAX);
+    return static_cast<Velocity>(static_cast<int>(note.velocity >= 32) + static_cast<int>(note.velocity >= 103));
+  }
   LaneType GetNoteLaneType(const NoteData& note) const;
   // The side of the cat whose lanes the format's lane belongs to (Right also for None).
   static GameplaySceneTesterSetting::CatIndex IsLeftLane(const NoteFormat& format);
 
   const std::vector<MiniNoteTimeLimit>& miniNoteTimes() const { return miniNoteTimes_; }
-  bool IsInMiniWindow(double timeMilliseconds) const;
+  bool IsInMiniWindow(double t) const {
+    if (windowsDirty_) SortWindows();
+    // k windows start at or before t; any of them that ends at or after t holds t. Notes are mostly
+    // asked for in time order, so t mostly lies after the same window starts as the last one asked.
+    const std::size_t count = sortedWindows_.size();
+    std::size_t k = windowHint_ < count ? windowHint_ : count;
+    if ((k < count && sortedWindows_[k].startMilliseconds <= t) ||
+        (k > 0 && t < sortedWindows_[k - 1].startMilliseconds)) {
+      k = SeekWindow(t, k);
+    }
+    return k > 0 && maxEnds_[k - 1] >= t;
+  }
   // The loader adds the windows of the chart it reads and empties them for the next chart.
   void AddMiniTimeLimits(double startMilliseconds, double endMilliseconds);
   void ClearMiniTimeLimits();
@@ -94,11 +118,31 @@ class HelperNoteFormat : public engine::Component {
     LaneType lane = LaneType::None;
   };
 
-  NoteType TypeOf(const NoteData& note, const LabelClass& labelClass) const;
-  LabelClass ClassOf(const std::string& label) const;
+  NoteType TypeOf(const NoteData& note, const LabelClass& labelClass) const {
+    // Every test is made and the answer picked without branching: which tests hold varies from note
+    // to note, so branches on them would mostly guess wrong.
+    const bool mini = IsInMiniWindow(note.timeSinceMidiPlayed);
+    NoteType type = mini ? NoteType::Mini : NoteType::Short;
+    type = note.isLong ? NoteType::Long : type;
+    type = note.haveSpecialEffect ? NoteType::Special : type;
+    return labelClass.valid ? type : NoteType::None;
+  }
+  // Most labels are one of a handful, so their classes are kept by label word; an entry counts only
+  // while the label lists are as they were when it was made.
+  LabelClass ClassOf(const NoteLabel& label) const {
+    const std::uint64_t word = label.word();
+    const ClassEntry& entry = classCache_[CacheSlot(word)];
+    if (entry.word == word && entry.changes == LabelListChanges()) return entry.labelClass;
+    return ClassOfUncached(label);
+  }
+  LabelClass ClassOfUncached(const NoteLabel& label) const;
+  static std::size_t CacheSlot(std::uint64_t word) {
+    return static_cast<std::size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits));
+  }
   LabelClass ClassOfLabel(std::string_view label) const;
   void RebuildLabelClasses() const;
-  std::uint64_t LabelListChanges() const;
+  // Every assignment of a label list adds one, so the count moves with any change.
+  std::uint64_t LabelListChanges() const { return labelListChanges_; }
   void SortWindows() const;
   // The number of windows that start at or before t, searched from k, the last answer.
   std::size_t SeekWindow(double t, std::size_t k) const;
@@ -107,6 +151,14 @@ class HelperNoteFormat : public engine::Component {
   mutable std::array<LabelClass, 128> labelClasses_{};
   mutable std::uint64_t labelClassesChanges_ = 0;
   mutable bool labelClassesBuilt_ = false;
+  std::uint64_t labelListChanges_ = 0;
+  struct ClassEntry {
+    std::uint64_t word = 0;
+    std::uint64_t changes = ~std::uint64_t{0};  // matches no count: the entry is empty
+    LabelClass labelClass;
+  };
+  static constexpr int kCacheBits = 5;
+  mutable std::array<ClassEntry, std::size_t{1} << kCacheBits> classCache_{};
 
   std::vector<MiniNoteTimeLimit> miniNoteTimes_;
   // Windows by start with the running maximum of their ends, so a lookup is one binary search.

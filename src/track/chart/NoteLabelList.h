@@ -18,8 +18,13 @@ class NoteLabelList {
   NoteLabelList& operator=(const NoteLabelList& other) {
     labels_ = other.labels_;
     ++changes_;
+    if (alsoCount_) ++*alsoCount_;
     return *this;
   }
+
+  // Every later assignment also adds one to counter, which the owner keeps for all its lists. A copy
+  // of the list does not take it over.
+  void AlsoCountIn(std::uint64_t* counter) { alsoCount_ = counter; }
 
   const std::vector<std::string>& labels() const { return labels_; }
   operator const std::vector<std::string>&() const { return labels_; }
@@ -36,4 +41,5 @@ class NoteLabelList {
  private:
   std::vector<std::string> labels_;
   std::uint64_t changes_ = 0;
+  std::uint64_t* alsoCount_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,10 @@ ChartMark MarkOfLabel(std::string_view label) {
 }
 
 // What each note number stands for in a chart, worked out once as the signal lists are fixed, and
-// a note of it with its label in place, so that a chart note is one copy.
+// its label.
 struct NoteKind {
   ChartMark mark = ChartMark::Note;
-  NoteData prototype;
+  NoteLabel label;
 };
 
 const std::array<NoteKind, 128>& NoteKinds() {
@@ -67,7 +68,7 @@ const std::array<NoteKind, 128>& NoteKinds() {
     std::array<NoteKind, 128> all{};
     for (std::size_t n = 0; n < all.size(); ++n) {
       all[n].mark = MarkOfLabel(NoteLabels()[n]);
-      all[n].prototype.noteLabel = NoteLabels()[n];
+      all[n].label = NoteLabels()[n];
     }
     return all;
   }();
@@ -93,9 +94,15 @@ void ReadInto(std::span<const std::uint8_t> chartBytes, engine::MidiFile& file, 
     read.error = file.error();
     return;
   }
+  // Anything but a sixteenth is long, and every longer class starts at half a quarter note or more, so
+  // the length class comes down to one comparison.
   const int q = file.ppq();
+  const std::int64_t longFrom = q > 0 ? q / 2 : std::numeric_limits<std::int64_t>::max();
   const std::array<NoteKind, 128>& kinds = NoteKinds();
   read.notes.reserve(file.notes().size());
+  int index = 0;
+  // The time of the last special marker; no time equals the first value.
+  double lastSpecialMs = std::numeric_limits<double>::quiet_NaN();
   for (const engine::MidiNote& n : file.notes()) {
     // The reader gives note numbers of 0..127 only.
     const NoteKind& kind = kinds[static_cast<std::size_t>(n.noteNumber & 0x7F)];
@@ -109,6 +116,7 @@ void ReadInto(std::span<const std::uint8_t> chartBytes, engine::MidiFile& file, 
         // marker's time are the last ones read (up to one an earlier marker already took) and the
         // ones to come.
         read.specialEffectTimes.push_back(n.startMs);
+        lastSpecialMs = n.startMs;
         for (auto it = read.notes.rbegin();
              it != read.notes.rend() && it->timeSinceMidiPlayed == n.startMs && !it->haveSpecialEffect; ++it) {
           it->haveSpecialEffect = true;
@@ -116,13 +124,16 @@ void ReadInto(std::span<const std::uint8_t> chartBytes, engine::MidiFile& file, 
         break;
       }
       case ChartMark::Note: {
-        NoteData& note = read.notes.emplace_back(kind.prototype);
-        note.index = static_cast<int>(read.notes.size() - 1);
-        note.durationMilliseconds = n.durationMs();
+        // Written in place: a note put together apart and then copied in is read back before its
+        // pieces have reached memory, which stalls.
+        NoteData& note = read.notes.emplace_back();
+        note.index = index++;
         note.velocity = n.velocity;
+        note.noteLabel = kind.label;
+        note.durationMilliseconds = n.durationMs();
         note.timeSinceMidiPlayed = n.startMs;
-        note.isLong = Wexo_MidiLoader::GetNoteLength(n.lengthTicks, q) != Wexo_MidiLoader::NoteLength::Sixteenth;
-        note.haveSpecialEffect = !read.specialEffectTimes.empty() && read.specialEffectTimes.back() == n.startMs;
+        note.isLong = n.lengthTicks >= longFrom;
+        note.haveSpecialEffect = lastSpecialMs == n.startMs;
         break;
       }
     }
