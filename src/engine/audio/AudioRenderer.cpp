@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -219,6 +225,33 @@ int MixRun(const Sample* data, double& position, double step, double safeEnd, fl
   // A local position stays in a register; the output could alias the caller's.
   double pos = position;
   int i = 0;
+#if defined(__SSE2__)
+  if constexpr (InCh == 2 && OutCh == 2 && std::is_same_v<Sample, std::int16_t>) {
+    // A song's stereo frames two at a time, both channels in one register: the same operations
+    // in the same order on each sample as the loop below, so the sums are the same to the bit.
+    const __m128 gain = _mm_set1_ps(scale);
+    for (; i + 1 < frames; i += 2) {
+      const double next = pos + step;
+      if (!(next < safeEnd)) break;
+      const auto i0 = static_cast<std::int64_t>(pos);
+      const auto j0 = static_cast<std::int64_t>(next);
+      const float frac0 = static_cast<float>(pos - static_cast<double>(i0));
+      const float frac1 = static_cast<float>(next - static_cast<double>(j0));
+      // Each load is the frame and the one after it: a0 a1 b0 b1, eight bytes.
+      const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i0 * 2));
+      const __m128i second = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + j0 * 2));
+      const __m128 f0 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(first, first), 16));
+      const __m128 f1 = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(second, second), 16));
+      const __m128 va = _mm_movelh_ps(f0, f1);
+      const __m128 vb = _mm_movehl_ps(f1, f0);
+      const __m128 frac = _mm_setr_ps(frac0, frac0, frac1, frac1);
+      const __m128 sound = _mm_mul_ps(_mm_add_ps(va, _mm_mul_ps(_mm_sub_ps(vb, va), frac)), gain);
+      float* o = into + static_cast<size_t>(i) * 2;
+      _mm_storeu_ps(o, _mm_add_ps(_mm_loadu_ps(o), sound));
+      pos = next + step;
+    }
+  }
+#endif
   for (; i < frames && pos < safeEnd; ++i) {
     const auto i0 = static_cast<std::int64_t>(pos);
     const float frac = static_cast<float>(pos - static_cast<double>(i0));

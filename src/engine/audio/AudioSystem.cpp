@@ -201,7 +201,7 @@ void AudioSystem::RunBackgroundWorker(std::function<void(const std::atomic<bool>
 void AudioSystem::Submit(std::function<void(const std::atomic<bool>& cancel)> work, bool background) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   // A job beside the frames is no load still in progress.
-  if (!background) workers_.push_back(done);
+  if (!background) workers_.push_back({done});
   auto ticket = std::make_shared<JobTicket>(workerShare_, std::move(done));
   auto job = [ticket = std::move(ticket), work = std::move(work)]() mutable {
     // The work and what it holds go at the end of this call, before the ticket counts the job out.
@@ -217,7 +217,10 @@ void AudioSystem::Submit(std::function<void(const std::atomic<bool>& cancel)> wo
 }
 
 void AudioSystem::ForgetFinishedWorkers() {
-  std::erase_if(workers_, [](const auto& done) { return done->load(std::memory_order_acquire); });
+  // A job seen done a frame ago has had its posted result run by now; one done since may have
+  // posted after this frame's queue ran, so it counts until the next frame.
+  std::erase_if(workers_, [](const Worker& w) { return w.seenDone; });
+  for (Worker& w : workers_) w.seenDone = w.done->load(std::memory_order_acquire);
 }
 
 int AudioSystem::RegisterSource(AudioSource* source) {

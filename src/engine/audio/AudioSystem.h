@@ -116,7 +116,13 @@ class AudioSystem {
   double lastFrameTime_ = 0.0;
   std::shared_ptr<WorkerShare> workerShare_;
   WorkerPool* pool_ = nullptr;  // found once on the frame loop, so jobs may submit from their threads
-  std::vector<std::shared_ptr<const std::atomic<bool>>> workers_;  // each job's done flag
+  // Each job's done flag, and whether it was seen done at the frame before: a job posts its result
+  // to the frame loop before it counts out, and that result runs at the next frame's start.
+  struct Worker {
+    std::shared_ptr<const std::atomic<bool>> done;
+    bool seenDone = false;
+  };
+  std::vector<Worker> workers_;
   std::vector<std::function<bool()>> frameChecks_;
   int hook_ = 0;
 };
