@@ -163,6 +163,7 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   // The transform's exact class, recorded at creation.
   const std::type_info* transformType_ = nullptr;
+  bool plainTransform_ = false;  // made with a plain Transform, which is no derived kind
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<std::unique_ptr<GameObject>> children_;
 };
@@ -191,6 +192,7 @@ GameObject* GameObject::CreateWith(const std::string& name, GameObject* parent) 
   std::unique_ptr<GameObject> object(new GameObject(name));
   object->SetTransform(std::make_unique<TransformT>());
   object->transformType_ = &typeid(TransformT);
+  object->plainTransform_ = std::is_same_v<TransformT, Transform>;
   return Place(std::move(object), parent);
 }
 
@@ -202,7 +204,7 @@ T* GameObject::GetTransform() const {
     // Canvases and layouts ask every frame whether a transform is a rect one: the kind recorded
     // at creation answers most asks without a cast.
     if (transformType_ == &typeid(T)) return static_cast<T*>(transform_);
-    if (transformType_ == &typeid(Transform)) return nullptr;
+    if (plainTransform_) return nullptr;
     return dynamic_cast<T*>(transform_);
   }
 }
