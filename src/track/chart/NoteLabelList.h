@@ -7,7 +7,8 @@
 #include <vector>
 
 // A list of note labels, read like a vector and changed only by assigning a whole list (a braced
-// list or a vector converts). It counts its changes, so tables built from it are rebuilt only after one.
+// list or a vector converts). Each assignment adds one to its owner's change count, so tables built
+// from the lists are rebuilt only after one.
 class NoteLabelList {
  public:
   NoteLabelList() = default;
@@ -17,13 +18,12 @@ class NoteLabelList {
 
   NoteLabelList& operator=(const NoteLabelList& other) {
     labels_ = other.labels_;
-    ++changes_;
     if (alsoCount_) ++*alsoCount_;
     return *this;
   }
 
-  // Every later assignment also adds one to counter, which the owner keeps for all its lists. A copy
-  // of the list does not take it over.
+  // Every later assignment adds one to counter, which the owner keeps for all its lists. A copy of
+  // the list does not take it over.
   void AlsoCountIn(std::uint64_t* counter) { alsoCount_ = counter; }
 
   const std::vector<std::string>& labels() const { return labels_; }
@@ -35,11 +35,7 @@ class NoteLabelList {
   const std::string& operator[](std::size_t i) const { return labels_[i]; }
   bool operator==(const std::vector<std::string>& other) const { return labels_ == other; }
 
-  // How many times the list was assigned; it never goes back.
-  std::uint64_t changes() const { return changes_; }
-
  private:
   std::vector<std::string> labels_;
-  std::uint64_t changes_ = 0;
   std::uint64_t* alsoCount_ = nullptr;
 };
