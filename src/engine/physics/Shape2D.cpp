@@ -102,6 +102,14 @@ std::optional<ShapeCastHit> CastBoxAgainstCircle(const Shape2D& m, Vector2 d, fl
   return ShapeCastHit{*best, m.axisX * n.x + m.axisY * n.y};
 }
 
+// The box's bounds from its centre, half sizes and axes.
+[[gnu::always_inline]] inline void SetBounds(Shape2D& s) {
+  const Vector2 ext{std::fabs(s.axisX.x) * s.half.x + std::fabs(s.axisY.x) * s.half.y,
+                    std::fabs(s.axisX.y) * s.half.x + std::fabs(s.axisY.y) * s.half.y};
+  s.min = s.center - ext;
+  s.max = s.center + ext;
+}
+
 // Box() for a box that is not turned, written out so the common case makes no call.
 [[gnu::always_inline]] inline Shape2D UnturnedBox(Vector2 center, Vector2 size) {
   Shape2D s;
@@ -109,10 +117,7 @@ std::optional<ShapeCastHit> CastBoxAgainstCircle(const Shape2D& m, Vector2 d, fl
   s.center = center;
   s.half = {std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
   s.axisAligned = true;
-  Vector2 ext{std::fabs(s.axisX.x) * s.half.x + std::fabs(s.axisY.x) * s.half.y,
-              std::fabs(s.axisX.y) * s.half.x + std::fabs(s.axisY.y) * s.half.y};
-  s.min = center - ext;
-  s.max = center + ext;
+  SetBounds(s);
   return s;
 }
 
@@ -132,10 +137,7 @@ Shape2D Shape2D::Box(Vector2 center, Vector2 size, float degrees) {
     s.axisX = {c, sn};
     s.axisY = {-sn, c};
   }
-  Vector2 ext{std::fabs(s.axisX.x) * s.half.x + std::fabs(s.axisY.x) * s.half.y,
-              std::fabs(s.axisX.y) * s.half.x + std::fabs(s.axisY.y) * s.half.y};
-  s.min = center - ext;
-  s.max = center + ext;
+  SetBounds(s);
   return s;
 }
 
@@ -153,10 +155,7 @@ Shape2D Shape2D::FromHalfEdges(Vector2 center, Vector2 halfX, Vector2 halfY) {
   s.axisY = {-ax.y, ax.x};
   s.axisAligned = std::fabs(ax.y) < 1e-6f || std::fabs(ax.x) < 1e-6f;
   if (s.axisAligned) return Box(center, std::fabs(ax.x) > 0.5f ? Vector2{lx * 2, ly * 2} : Vector2{ly * 2, lx * 2}, 0);
-  Vector2 ext{std::fabs(s.axisX.x) * s.half.x + std::fabs(s.axisY.x) * s.half.y,
-              std::fabs(s.axisX.y) * s.half.x + std::fabs(s.axisY.y) * s.half.y};
-  s.min = center - ext;
-  s.max = center + ext;
+  SetBounds(s);
   return s;
 }
 
