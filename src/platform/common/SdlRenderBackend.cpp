@@ -174,9 +174,14 @@ struct SdlRenderBackend::Impl {
 
   const TextureEntry& Drawn(const std::string& name, int outW, int outH) {
     auto it = textures.find(name);
-    if (it != textures.end() && it->second.fittedW > 0 && (outW > it->second.fittedW || outH > it->second.fittedH)) {
+    if (it != textures.end()) {
+      TextureEntry& held = it->second;
+      if (held.fittedW <= 0 || (outW <= held.fittedW && outH <= held.fittedH)) {
+        held.lastFrame = frame;
+        return held;
+      }
       // The window grew past the size the picture was kept at.
-      SDL_DestroyTexture(it->second.texture);
+      SDL_DestroyTexture(held.texture);
       textures.erase(it);
     }
     TextureEntry& entry = Texture(name);
